@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QListWidget;
+class clsLagwerk;
+
+namespace Lagwerk {
+
+// "Konfiguration" of the delay output: which plug-in receives the delayed frames, its own
+// settings, and the delay in frames.
+class frmConfig : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmConfig(QWidget *parent = nullptr);
+
+    // Binds the dialog to a plug-in object: lists its targets and shows its values.
+    void SetClass(clsLagwerk *plugin);
+
+private:
+    int SelectedSlot() const;
+    void ConfigureSelected();
+    // OK: takes the values when the delay is a number, else warns and stays open.
+    void TakeValues();
+
+    clsLagwerk *m_plugin = nullptr;
+    QListWidget *m_targets;
+    QLineEdit *m_delay;
+};
+
+} // namespace Lagwerk
