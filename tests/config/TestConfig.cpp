@@ -73,10 +73,25 @@ private slots:
         QCOMPARE(ConfigFile::Write(TwoSlotDefaults()), Fixture("DefaultsTwoSlots.cfg"));
     }
 
+    void readsTheDocumentedBytes_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("switchesOn"); // every flag of the file is on
+        QTest::newRow("defaults, flags FF FF and 00 00") << "DefaultsTwoSlots.cfg" << false;
+        // Only 00 00 is off: files from other writers store on as 01 00 or any other word.
+        QTest::newRow("flags 01 00, 00 01 and 02 00") << "FlagsNotFFFF.cfg" << true;
+    }
     void readsTheDocumentedBytes()
     {
-        const ConfigRecord expected = TwoSlotDefaults();
-        LoadConfig(Install("DefaultsTwoSlots.cfg"));
+        QFETCH(QString, fixture);
+        QFETCH(bool, switchesOn);
+        ConfigRecord expected = TwoSlotDefaults();
+        if (switchesOn) {
+            expected.OutputEnabled = expected.OfflineMode = expected.RemoteEnabled = true;
+            expected.RemotePasswordRequired = expected.KeepConnection = true;
+            expected.PluginActive = {true, true};
+        }
+        LoadConfig(Install(fixture));
         QVERIFY(messages.Texts.isEmpty());
         QCOMPARE(Config, expected);
     }

@@ -4,6 +4,7 @@
 #include "display/modQuarnoleds.h"
 #include "util/Rnd.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using ColumnSteps = QList<QList<int>>;
@@ -16,7 +17,8 @@ class TestTransitions : public QObject
     RecordingSimulation simulation;
 
     // Arms a transition from `from` to `to` and delivers the target as a producer would.
-    void Play(quint8 type, const LedFrame &from, const LedFrame &to)
+    // Returns how long the delivery took, in milliseconds.
+    qint64 Play(quint8 type, const LedFrame &from, const LedFrame &to)
     {
         CurrentFrame = from;
         OutputFrame(false, false);
@@ -24,7 +26,10 @@ class TestTransitions : public QObject
         TransitionType = type;
         TransitionPending = true;
         CurrentFrame = to;
+        QElapsedTimer delivery;
+        delivery.start();
         OutputFrame(false, false);
+        return delivery.elapsed();
     }
 
 private slots:
@@ -40,6 +45,7 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<ColumnSteps>("steps");
+        QTest::addColumn<int>("stepMs");
         ColumnSteps wipeRight, wipeLeft, close, open;
         for (int x = 1; x <= 18; ++x) {
             wipeRight.append(QList<int> {x});
@@ -49,17 +55,20 @@ private slots:
             close.append(QList<int> {x, 19 - x});
             open.append(QList<int> {10 - x, 9 + x});
         }
-        QTest::newRow("wipe left to right") << 1 << wipeRight;
-        QTest::newRow("wipe right to left") << 2 << wipeLeft;
-        QTest::newRow("shutter closes") << 3 << close;
-        QTest::newRow("shutter opens") << 4 << open;
+        QTest::newRow("wipe left to right") << 1 << wipeRight << 15;
+        QTest::newRow("wipe right to left") << 2 << wipeLeft << 15;
+        QTest::newRow("shutter closes") << 3 << close << 30;
+        QTest::newRow("shutter opens") << 4 << open << 30;
     }
     void columnTransitions()
     {
         QFETCH(int, type);
         QFETCH(ColumnSteps, steps);
+        QFETCH(int, stepMs);
         // Dark to fully lit: every step adds its columns to the picture of the step before.
-        Play(quint8(type), LedFrame(), FullFrame());
+        const qint64 tookMs = Play(quint8(type), LedFrame(), FullFrame());
+        // Each step is held for its time at least: 270 ms in all.
+        QVERIFY2(tookMs >= steps.size() * stepMs - 1, qPrintable(QString::number(tookMs)));
 
         QCOMPARE(simulation.Frames.size(), size_t(steps.size() + 1));
         LedFrame expected;
@@ -90,7 +99,8 @@ private slots:
         const LedFrame target = FrameWithColumns({1, 5, 6, 18});
         LedFrame start;
         start.Set(5, 3, true); // equal in both pictures: its step repeats the picture before
-        Play(TransitionSinglePixels, start, target);
+        const qint64 tookMs = Play(TransitionSinglePixels, start, target);
+        QVERIFY2(tookMs >= 144 - 1, qPrintable(QString::number(tookMs))); // 1 ms per pixel
 
         QCOMPARE(simulation.Frames.size(), size_t(145));
         LedFrame previous = start;

@@ -72,6 +72,28 @@ private slots:
             "XXX...X....XXX.XXX",
             Dark,
         };
+        QTest::newRow("digital 17:26")
+            << QTime(17, 26, 0) << 1 << QStringList {
+            "..X.XXX....XXX.X..",
+            "..X...X......X.X..",
+            "..X...X......X.X..",
+            "..X...X....XXX.XXX",
+            "..X...X....X...X.X",
+            "..X...X....X...X.X",
+            "..X...X....XXX.XXX",
+            Dark,
+        };
+        QTest::newRow("digital 08:58")
+            << QTime(8, 58, 0) << 1 << QStringList {
+            "XXX.XXX....XXX.XXX",
+            "X.X.X.X....X...X.X",
+            "X.X.X.X....X...X.X",
+            "X.X.XXX....XXX.XXX",
+            "X.X.X.X......X.X.X",
+            "X.X.X.X......X.X.X",
+            "XXX.XXX....XXX.XXX",
+            Dark,
+        };
         QTest::newRow("binary 12:34:57")
             << QTime(12, 34, 57) << 2 << QStringList {
             Dark,
@@ -93,6 +115,17 @@ private slots:
             ".XX.XX............",
             "....XX.XX.XX.XX.XX",
             "....XX.XX.XX.XX.XX",
+        };
+        QTest::newRow("binary 16:48:06")
+            << QTime(16, 48, 6) << 2 << QStringList {
+            "..........XX......",
+            "..........XX......",
+            "....XX.XX.......XX",
+            "....XX.XX.......XX",
+            "....XX..........XX",
+            "....XX..........XX",
+            ".XX...............",
+            ".XX...............",
         };
         // clang-format on
         QTest::newRow("binary midnight") << QTime(0, 0, 0) << 2 << QStringList(8, Dark);

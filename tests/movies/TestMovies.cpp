@@ -6,6 +6,7 @@
 #include "movies/modQLM.h"
 #include "playback/PlaybackFlags.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -204,6 +205,8 @@ private slots:
         QTest::newRow("CR alone") << QByteArray("#name = Foo\r@1\r") << "Foo";
         QTest::newRow("first name has a colon")
             << QByteArray("#name: Foo\n#title = Bar\n") << "Bar";
+        QTest::newRow("\"=\" in a comment above the name")
+            << QByteArray("#size=18x8\n#name = Foo\n@1\n") << "Foo";
         QTest::newRow("case-sensitive") << QByteArray("#Name = Foo\n") << "film.qlm";
         QTest::newRow("no line end") << QByteArray("#name = Foo") << "<error>";
         QTest::newRow("beyond 200 bytes")
@@ -308,6 +311,21 @@ private slots:
         QCOMPARE(PlayMovie(QStringLiteral("empty.qlm"), 0, 3), MovieOutcome::NothingToPlay);
         QVERIFY(simulation.Frames.empty());
         QVERIFY(TransitionPending);
+    }
+
+    // A negative boost stretches every frame time: -100 plays at half speed.
+    void boostStretchesTheFrameTimes()
+    {
+        QTemporaryDir folder;
+        Config.MoviesDir = folder.path();
+        QVERIFY(WriteFile(folder.filePath("slow.qlm"), Frame(30, { AllLit }).repeated(4)));
+        RecordingSimulation simulation;
+        QElapsedTimer played;
+        played.start();
+        QCOMPARE(PlayMovie(QStringLiteral("slow.qlm"), -100, 1), MovieOutcome::Played);
+        // 240 ms when stretched, 120 ms unboosted, 60 ms when the boost works backwards.
+        QVERIFY2(played.elapsed() >= 200, qPrintable(QString::number(played.elapsed())));
+        QCOMPARE(simulation.Frames.size(), size_t(4));
     }
 
     void unreadableMovieIsReportedNotShownModally()

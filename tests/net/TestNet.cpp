@@ -149,6 +149,8 @@ private slots:
         QTEST(int(server.Commands.size()), "questions");
         // A kept connection serves every question; otherwise each has its own.
         QCOMPARE(server.Connections, keep ? 1 : server.Commands.size());
+        QCOMPARE(wskMain().state(),
+                 keep ? QAbstractSocket::ConnectedState : QAbstractSocket::UnconnectedState);
         QVERIFY(!ServerBusy);
         QVERIFY(m_messages.Texts.isEmpty());
     }

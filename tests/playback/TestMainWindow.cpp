@@ -8,9 +8,11 @@
 #include "playlists/PlaylistModel.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -29,7 +31,8 @@ private slots:
     void initTestCase()
     {
         m_movies.AddMovie(QStringLiteral("a"), 1, 3, 30);
-        m_movies.AddMovie(QStringLiteral("b"), 2, 3, 30);
+        // Long enough that the window is looked at while it plays, however slow the machine.
+        m_movies.AddMovie(QStringLiteral("b"), 2, 30, 1000);
     }
 
     void movieListSwitchesPanels()
@@ -83,15 +86,31 @@ private slots:
         auto *list = window.findChild<QTreeView *>(QStringLiteral("lvPlaylist"));
         QCOMPARE(list->model()->columnCount(), 7);
 
+        // The click below returns only when playback has stopped, so the window is looked at
+        // from a timer inside the playback. It waits for the second movie (the first lasts 90
+        // ms, the second 30 s) and then stops the playback whatever its checks find: a check
+        // that returned before the stop would leave the playback running.
         bool checkedWhilePlaying = false;
-        QTimer::singleShot(100, &window, [&] {
+        QElapsedTimer waited;
+        waited.start();
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, &window, [&] {
+            const bool secondShown = info->toPlainText() == QStringLiteral("name = b\n");
+            if (!secondShown && runner.IsPlaying() && waited.elapsed() < 10'000)
+                return;
+            poll.stop();
+            const auto stop = qScopeGuard([&] {
+                if (runner.IsPlaying())
+                    QTest::mouseClick(play, Qt::LeftButton);
+            });
+            QVERIFY(secondShown);
             QCOMPARE(play->text(), QStringLiteral("Stop"));
             QVERIFY(!load->isEnabled());
-            QCOMPARE(info->toPlainText(), QStringLiteral("name = b\n"));
             QCOMPARE(list->currentIndex().row(), 1);
             checkedWhilePlaying = true;
-            QTest::mouseClick(play, Qt::LeftButton);
         });
+        poll.start();
         QTest::mouseClick(play, Qt::LeftButton); // returns when playback has stopped
         QVERIFY(checkedWhilePlaying);
         QCOMPARE(play->text(), QStringLiteral("Wiedergabe"));

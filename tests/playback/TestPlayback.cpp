@@ -97,6 +97,10 @@ private slots:
         QCOMPARE(PlayEntry(name, QStringLiteral("0.5s"), 1, 0, 4), shown);
         QCOMPARE(TransitionType, quint8(4));
         QCOMPARE(simulation.Frames.empty(), !shown);
+        // Every producer here lights something (the digital clock always does).
+        const bool anyLit = std::any_of(simulation.Frames.begin(), simulation.Frames.end(),
+                                        [](const LedFrame &frame) { return frame != LedFrame {}; });
+        QCOMPARE(anyLit, shown);
         // A pending transition that nothing consumed waits for the next entry's first frame.
         QCOMPARE(TransitionPending, !shown);
         QCOMPARE(status.Lines.size(), name.startsWith(u'x') ? 1 : 0);
@@ -264,6 +268,9 @@ private slots:
         PlaylistModel playlist;
         PlaylistRunner runner(playlist);
         playlist.Append(MovieRow(QStringLiteral("long.qlm")));
+        PlaylistEntry clock = MovieRow(QStringLiteral("[clock 1]"));
+        clock.Duration = QStringLiteral("1s"); // a new frame every 500 ms
+        playlist.Append(clock);
         playlist.Append(MovieRow(QStringLiteral("b.qlm")));
         playlist.SetRepeat(false);
         RecordingSimulation simulation;
@@ -272,7 +279,13 @@ private slots:
                 QTimer::singleShot(0, &runner, &PlaylistRunner::RequestNext);
         };
         runner.TogglePlay();
-        QCOMPARE(MoviesPlayed(simulation), (std::vector<int> { 4, 4, 2 }));
+        // The skipped movie's abort does not reach the clock after it: the clock runs its
+        // second, two frames or more, then the last movie.
+        const std::vector<int> played = MoviesPlayed(simulation);
+        QVERIFY2(played.size() >= 2 + 2 + 1, qPrintable(QString::number(played.size())));
+        QCOMPARE(played[0], 4);
+        QCOMPARE(played[1], 4);
+        QCOMPARE(played.back(), 2);
         QVERIFY(!NextRequested);
 
         // Stop: the display goes dark at once and the loop ends after the current frame.

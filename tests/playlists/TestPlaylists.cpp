@@ -71,6 +71,9 @@ private slots:
         QTest::newRow("first of two sections wins") << "Entry2"
                                                     << "Checked"
                                                     << "0";
+        QTest::newRow("first of two equal keys wins") << "Entry1"
+                                                      << "filename"
+                                                      << "herz.qlm";
         QTest::newRow("Windows-1252") << "Entry1"
                                       << "Transition"
                                       << "Blende schließen";

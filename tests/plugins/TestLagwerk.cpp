@@ -15,10 +15,11 @@
 
 namespace {
 
-// Frame number k of a test run: one pixel that moves along the rows.
+// Frame number k of a test run: one pixel that moves diagonally, so the first 72 frames
+// differ and every eight consecutive ones reach every row.
 LedFrame Numbered(int k)
 {
-    return FrameWith({ { 1 + k % 18, 1 + (k / 18) % 8 } });
+    return FrameWith({ { 1 + k % 18, 1 + k % 8 } });
 }
 
 void DeliverNumbered(int count)

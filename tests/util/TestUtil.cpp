@@ -20,7 +20,9 @@ private slots:
         QTest::newRow("leading blanks and tab") << " \t 250 ms" << 250.0;
         QTest::newRow("blanks between digits") << "1 2 3" << 123.0;
         QTest::newRow("line feed skipped") << "\n7" << 7.0;
+        QTest::newRow("every decimal digit") << "9876543210" << 9876543210.0;
         QTest::newRow("hexadecimal") << "&H378" << 888.0;
+        QTest::newRow("hexadecimal 9 and every letter") << "&H9abcdef" << 162254319.0;
         QTest::newRow("hexadecimal lower case") << "&hff" << 255.0;
         QTest::newRow("hexadecimal 32-bit pattern") << "&H8000000F" << -2147483633.0;
         QTest::newRow("exponent") << "1.5e3" << 1500.0;
