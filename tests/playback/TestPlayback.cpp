@@ -91,6 +91,9 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, shown);
+        // The display is dark before, so the transition's steps light only what the entry draws.
+        CurrentFrame.Clear();
+        OutputFrame(false, false);
         RecordingSimulation simulation;
         RecordingStatus status;
         // A timed entry of half a second ends with the first tick of its timer.
