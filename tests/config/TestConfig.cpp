@@ -89,7 +89,7 @@ private slots:
         if (switchesOn) {
             expected.OutputEnabled = expected.OfflineMode = expected.RemoteEnabled = true;
             expected.RemotePasswordRequired = expected.KeepConnection = true;
-            expected.PluginActive = {true, true};
+            expected.PluginActive = { true, true };
         }
         LoadConfig(Install(fixture));
         QVERIFY(messages.Texts.isEmpty());

@@ -348,7 +348,7 @@ private slots:
         Config.MoviesDir = folder.path();
         QByteArray movie;
         for (int i = 0; i < 50; ++i)
-            movie += Frame(100, { AllLit });
+            movie += Frame(1000, { AllLit });
         QVERIFY(WriteFile(folder.filePath("long.qlm"), movie));
         RecordingSimulation simulation;
         // Raised while the first frame is being shown; the display is made dark by the stop.
