@@ -26,8 +26,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.size() != 1 || arguments[0].startsWith(u'-')) {
-        Print(stderr, QStringLiteral("Usage: qpz-gallery DIR\n"
-                                     "Writes DIR/gallery/index.de.html for the movies in DIR/qlm/."));
+        Print(stderr,
+              QStringLiteral("Usage: qpz-gallery DIR\n"
+                             "Writes DIR/gallery/index.de.html for the movies in DIR/qlm/."));
         return 2;
     }
     const QDir root(arguments[0]);
@@ -53,15 +54,18 @@ int main(int argc, char *argv[])
     }
 
     if (!root.mkpath(QStringLiteral("gallery"))) {
-        Print(stderr, QStringLiteral("Cannot create %1").arg(root.filePath(QStringLiteral("gallery"))));
+        Print(stderr,
+              QStringLiteral("Cannot create %1").arg(root.filePath(QStringLiteral("gallery"))));
         return 1;
     }
     QSaveFile page(root.filePath(QStringLiteral("gallery/index.de.html")));
     if (!page.open(QIODevice::WriteOnly) || page.write(UnicodeToAnsi(GalleryIndexPage(entries))) < 0
         || !page.commit()) {
-        Print(stderr, QStringLiteral("Cannot write %1: %2").arg(page.fileName(), page.errorString()));
+        Print(stderr,
+              QStringLiteral("Cannot write %1: %2").arg(page.fileName(), page.errorString()));
         return 1;
     }
-    Print(stdout, QStringLiteral("%1 movies listed in %2").arg(entries.size()).arg(page.fileName()));
+    Print(stdout,
+          QStringLiteral("%1 movies listed in %2").arg(entries.size()).arg(page.fileName()));
     return 0;
 }

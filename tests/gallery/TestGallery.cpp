@@ -30,7 +30,8 @@ QByteArray Movie(const QByteArray &title, int column)
 {
     QByteArray row(18, '0');
     row[column - 1] = '1';
-    return "#name = " + title + "\n@1\n" + row + '\n' + QByteArray(QByteArray(18, '0') + '\n').repeated(7);
+    return "#name = " + title + "\n@1\n" + row + '\n'
+        + QByteArray(QByteArray(18, '0') + '\n').repeated(7);
 }
 
 // The gallery's movies: a, b and c light columns 1, 2 and 3.
@@ -150,18 +151,17 @@ private slots:
         const QString entry = QStringLiteral(
             "<p><a href=\"%1.de.html\" class=\"internal\"><img src=\"x.png\" /><br />T</a></p>");
         const QString block = QStringLiteral("junk<div class=\"gallery\">\r\n%1</div>junk");
-        QTest::newRow("two entries") << block.arg(entry.arg("x") + entry.arg("y"))
-                                     << QStringList({ "x.qlm", "y.qlm" });
+        QTest::newRow("two entries")
+            << block.arg(entry.arg("x") + entry.arg("y")) << QStringList({ "x.qlm", "y.qlm" });
         QTest::newRow("no gallery block") << entry.arg("x") << QStringList();
         QTest::newRow("block never ends")
             << QStringLiteral("<div class=\"gallery\">\r\n") + entry.arg("x") << QStringList();
         QTest::newRow("entry without its title's end")
             << block.arg(entry.arg("x").remove("</a></p>") + entry.arg("y"))
             << QStringList({ "y.qlm" });
-        QTest::newRow("names leaving the cache folder")
-            << block.arg(entry.arg("../up") + entry.arg("/etc/x") + entry.arg("..\\win")
-                         + entry.arg("ok"))
-            << QStringList({ "ok.qlm" });
+        QTest::newRow("names leaving the cache folder") << block.arg(
+            entry.arg("../up") + entry.arg("/etc/x") + entry.arg("..\\win") + entry.arg("ok"))
+                                                        << QStringList({ "ok.qlm" });
     }
 
     void parseIndex()
@@ -176,11 +176,14 @@ private slots:
         QTest::addColumn<QString>("environment");
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("index");
-        QTest::newRow("default") << "" << "" << DefaultGalleryUrl + IndexPath;
-        QTest::newRow("setting, below a folder")
-            << "" << "http://mine.example/sub" << "http://mine.example/sub/" + IndexPath;
-        QTest::newRow("environment before setting")
-            << "http://env.example:8080/" << "http://mine.example/" << "http://env.example:8080/" + IndexPath;
+        QTest::newRow("default") << ""
+                                 << "" << DefaultGalleryUrl + IndexPath;
+        QTest::newRow("setting, below a folder") << ""
+                                                 << "http://mine.example/sub"
+                                                 << "http://mine.example/sub/" + IndexPath;
+        QTest::newRow("environment before setting") << "http://env.example:8080/"
+                                                    << "http://mine.example/"
+                                                    << "http://env.example:8080/" + IndexPath;
     }
 
     void galleryUrl()
@@ -192,8 +195,9 @@ private slots:
         SettingsStore store(AppTitle);
         store.SaveSetting(PlayerSettingsSection, GalleryUrlKey, setting);
         QCOMPARE(GalleryIndexUrl().toString(), index);
-        QCOMPARE(GalleryMovieUrl(QStringLiteral("a b#1.qlm")).toEncoded(),
-                 (index.chopped(IndexPath.size()) + QStringLiteral("qlm/a%20b%231.qlm")).toLatin1());
+        QCOMPARE(
+            GalleryMovieUrl(QStringLiteral("a b#1.qlm")).toEncoded(),
+            (index.chopped(IndexPath.size()) + QStringLiteral("qlm/a%20b%231.qlm")).toLatin1());
         store.SaveSetting(PlayerSettingsSection, GalleryUrlKey, QString());
     }
 
@@ -219,7 +223,8 @@ private slots:
         QTest::addColumn<QStringList>("cached");
         QTest::addColumn<QList<int>>("shown");
         // The draws are a, b, b, ...: offline, a movie that is not cached is drawn again.
-        QTest::newRow("complete cache") << QStringList({ "a.qlm", "b.qlm", "c.qlm" }) << QList<int>({ 1, 2 });
+        QTest::newRow("complete cache")
+            << QStringList({ "a.qlm", "b.qlm", "c.qlm" }) << QList<int>({ 1, 2 });
         QTest::newRow("only b cached") << QStringList({ "b.qlm" }) << QList<int>({ 2, 2 });
         QTest::newRow("no movie cached") << QStringList() << QList<int>();
     }
@@ -249,8 +254,9 @@ private slots:
         RecordingMessages messages;
         RecordingSimulation simulation;
         QVERIFY(!PlayWebMovies(0, 1));
-        QCOMPARE(messages.Texts,
-                 QStringList({ "Gallerie-Index nicht gefunden!\r\nOfflinebetrieb nicht möglich." }));
+        QCOMPARE(
+            messages.Texts,
+            QStringList({ "Gallerie-Index nicht gefunden!\r\nOfflinebetrieb nicht möglich." }));
         QCOMPARE(messages.Icons, QList<MessageIcon>({ MessageIcon::Information }));
         QCOMPARE(m_server->RequestLines, QStringList());
         QVERIFY(simulation.Frames.empty());

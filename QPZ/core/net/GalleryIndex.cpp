@@ -63,14 +63,13 @@ GalleryList ParseGalleryIndex(const QString &indexText)
 
 QString GalleryIndexPage(const QList<GalleryEntry> &entries)
 {
-    QString page = QStringLiteral(
-        "<!DOCTYPE html>\r\n<html>\r\n<head><meta charset=\"windows-1252\" />"
-        "<title>Galerie</title></head>\r\n<body>\r\n");
+    QString page
+        = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head><meta charset=\"windows-1252\" />"
+                         "<title>Galerie</title></head>\r\n<body>\r\n");
     page += GalleryTag + QStringLiteral("\r\n");
     for (const GalleryEntry &entry : entries) {
-        page += Paragraph + LinkStart + entry.Name + LinkEnd + QStringLiteral("=\"")
-            + entry.Name + QStringLiteral(".png") + ImageEnd + entry.Title + EntryEnd
-            + QStringLiteral("\r\n");
+        page += Paragraph + LinkStart + entry.Name + LinkEnd + QStringLiteral("=\"") + entry.Name
+            + QStringLiteral(".png") + ImageEnd + entry.Title + EntryEnd + QStringLiteral("\r\n");
     }
     page += BlockEnd + QStringLiteral("\r\n</body>\r\n</html>\r\n");
     return page;

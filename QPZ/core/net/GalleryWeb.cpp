@@ -22,8 +22,8 @@ namespace {
 QByteArray HeaderText(QNetworkReply &reply)
 {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute)
-                                  .toByteArray();
+    const QByteArray reason
+        = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     QByteArray header = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     for (const QNetworkReply::RawHeaderPair &pair : reply.rawHeaderPairs())
         header += pair.first + ": " + pair.second + "\r\n";

@@ -28,8 +28,9 @@ std::optional<QString> ReadIndex()
     }
     std::optional<QString> index = ReadCachedIndex();
     if (!index) {
-        ShowMessage(MessageIcon::Information,
-                    QStringLiteral("Gallerie-Index nicht gefunden!\r\nOfflinebetrieb nicht möglich."));
+        ShowMessage(
+            MessageIcon::Information,
+            QStringLiteral("Gallerie-Index nicht gefunden!\r\nOfflinebetrieb nicht möglich."));
     }
     return index;
 }
