@@ -218,6 +218,38 @@ private slots:
         QVERIFY(log.Lines.contains("Downloading: qlm/a.qlm"));
     }
 
+    void requestDuringDownload_data()
+    {
+        QTest::addColumn<bool>("nextMovie");
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("stop ends the entry")
+            << false << QStringList({ IndexPath, "qlm/a.qlm" }) << QList<int>();
+        QTest::newRow("next movie skips the one downloading")
+            << true << QStringList({ IndexPath, "qlm/a.qlm", "qlm/b.qlm" }) << QList<int>({ 2 });
+    }
+
+    // A stop or next-movie click while a movie downloads: the movie must not clear it.
+    void requestDuringDownload()
+    {
+        QFETCH(bool, nextMovie);
+        QFETCH(QStringList, paths);
+        QFETCH(QList<int>, shown);
+        m_server->OnServed = [nextMovie](const QString &path) {
+            if (path == QLatin1String("qlm/a.qlm")) {
+                AbortItem = true;
+                NextMovieRequested = nextMovie;
+                StopPlaylist = !nextMovie;
+            }
+        };
+        UseRandomNumbers({ 0.1, 0.5 });
+        RecordingSimulation simulation;
+        PlayWebMovies(0, 2);
+        QCOMPARE(m_server->Paths, paths);
+        QCOMPARE(MoviesShown(simulation), shown);
+        QVERIFY(!NextMovieRequested);
+    }
+
     void offlineUsesOnlyTheCache_data()
     {
         QTest::addColumn<QStringList>("cached");
@@ -254,9 +286,8 @@ private slots:
         RecordingMessages messages;
         RecordingSimulation simulation;
         QVERIFY(!PlayWebMovies(0, 1));
-        QCOMPARE(
-            messages.Texts,
-            QStringList({ "Gallerie-Index nicht gefunden!\r\nOfflinebetrieb nicht möglich." }));
+        QCOMPARE(messages.Texts,
+                 QStringList({ "Gallerie-Index nicht gefunden!\nOfflinebetrieb nicht möglich." }));
         QCOMPARE(messages.Icons, QList<MessageIcon>({ MessageIcon::Information }));
         QCOMPARE(m_server->RequestLines, QStringList());
         QVERIFY(simulation.Frames.empty());

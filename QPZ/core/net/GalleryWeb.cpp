@@ -123,11 +123,6 @@ void GalleryWeb::Finish(WebRequest &request)
                                : QStringLiteral("Download failed: ") + response.Error);
 }
 
-bool GalleryWeb::WebBusy() const
-{
-    return m_latest && !m_latest->Done;
-}
-
 WebResponse GalleryWeb::WaitWebRequest(const WebRequestHandle &request)
 {
     if (!request->Done) {

@@ -49,8 +49,6 @@ public:
     // Starts a GET and returns at once. A request still under way is cancelled: its waiter
     // gets an incomplete response, never this request's data.
     WebRequestHandle StartWebRequest(const QUrl &url);
-    // True while the latest request is under way.
-    bool WebBusy() const;
     // Keeps the event loop running until the request has ended or the wait limit has passed
     // (the request is then cancelled).
     WebResponse WaitWebRequest(const WebRequestHandle &request);

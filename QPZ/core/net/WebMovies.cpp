@@ -30,7 +30,7 @@ std::optional<QString> ReadIndex()
     if (!index) {
         ShowMessage(
             MessageIcon::Information,
-            QStringLiteral("Gallerie-Index nicht gefunden!\r\nOfflinebetrieb nicht möglich."));
+            QStringLiteral("Gallerie-Index nicht gefunden!\nOfflinebetrieb nicht möglich."));
     }
     return index;
 }
