@@ -82,7 +82,6 @@ private slots:
         QTest::newRow("scroll text") << "[scroll|Hallo|R->L|200|QPZ, 6pt, N]" << true;
         QTest::newRow("vu meter") << "[vumeter]" << false;
         QTest::newRow("spectrum analyzer") << "[spectrumanalyzer]" << false;
-        QTest::newRow("web gallery") << "[shuffleweb]" << false;
         QTest::newRow("unknown special name") << "[nothing]" << false;
         QTest::newRow("clock inside a movie name is a movie") << "x[clock 1]" << false;
     }

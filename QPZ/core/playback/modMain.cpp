@@ -5,6 +5,7 @@
 #include "generators/modClock.h"
 #include "movies/MovieList.h"
 #include "movies/PlayMovie.h"
+#include "net/WebMovies.h"
 #include "playback/PlaybackFlags.h"
 #include "util/Rnd.h"
 #include "playback/TimedLoop.h"
@@ -77,7 +78,7 @@ bool PlayEntry(const QString &Name, const QString &Duration, int Repetitions,
     if (Name == QLatin1String("[shuffledir]"))
         return PlayRandomMovies(Boost, Repetitions);
     if (Name == QLatin1String("[shuffleweb]"))
-        return NothingToShow();
+        return PlayWebMovies(Boost, Repetitions);
     if (Name == QLatin1String("[spectrumanalyzer]"))
         return NothingToShow();
     if (Name == QLatin1String("[vumeter]"))
