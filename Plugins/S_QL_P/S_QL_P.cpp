@@ -6,6 +6,7 @@
 #include "api/SettingsStore.h"
 #include "dialogs/frmPortFail.h"
 #include "portio/BusyPause.h"
+#include "portio/InterfaceRows.h"
 #include "portio/PortNames.h"
 #include "util/TextNumbers.h"
 
@@ -22,16 +23,6 @@ constexpr std::chrono::microseconds LinePause(100);
 void Pause()
 {
     BusyPause(LinePause);
-}
-
-// Data lines 1..8 of one row: columns first, first + 2, ... first + 14 to bits 0..7.
-quint8 RowByte(const LedFrame &frame, int firstColumn, int row)
-{
-    quint8 byte = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        if (frame.IsLit(firstColumn + 2 * bit, row))
-            byte |= quint8(1 << bit);
-    return byte;
 }
 
 } // namespace
@@ -77,13 +68,11 @@ bool S_QL_P::OutputToDevice(const LedFrame &OutputData)
     const quint32 c = ControlRegister();
     // Data line 9 is driven inverted: f is 0 for a lit cell of column 18 (first pass) or 17.
     quint8 f = 1;
-    bool ok = io.WritePortUchar(c, OutputEnable | Clock | DataLine9);
-    for (int firstColumn : { 2, 1 }) {
-        for (int row = LedFrame::Rows; ok && row >= 1; --row) {
-            f = OutputData.IsLit(firstColumn + 16, row) ? 0 : 1;
-            ok = ShiftRow(RowByte(OutputData, firstColumn, row), f);
-        }
-    }
+    bool ok = io.WritePortUchar(c, OutputEnable | Clock | DataLine9)
+        && ShiftInterfaceRows(OutputData, [&](quint8 data, bool ninthLit) {
+               f = ninthLit ? 0 : 1;
+               return ShiftRow(data, f);
+           });
     if (ok && (ok = io.WritePortUchar(c, OutputEnable | Strobe | Clock | f))) {
         Pause();
         ok = io.WritePortUchar(c, OutputEnable | Clock | f) && io.WritePortUchar(c, Clock | f);
