@@ -53,7 +53,6 @@ int main()
 
     clsS_QL_S serial(recorder);
     serial.PortNr = QStringLiteral("/nonexistent/tty"); // no device is claimed
-    std::printf("serial_frame_ms: %.3f ms\n",
-                FrameMs(300, [&] { serial.OutputToDevice(frame); }));
+    std::printf("serial_frame_ms: %.3f ms\n", FrameMs(300, [&] { serial.OutputToDevice(frame); }));
     return 0;
 }

@@ -31,8 +31,7 @@ S_QL_P::S_QL_P(QObject *parent) : S_QL_P(&OpenParallelPortIO, parent) { }
 
 S_QL_P::S_QL_P(PortIOFactory openPort, QObject *parent)
     : QObject(parent), m_openPort(std::move(openPort)), m_failure(ProjectName)
-{
-}
+{ }
 
 QString S_QL_P::PluginName() const
 {
@@ -52,8 +51,7 @@ bool S_QL_P::ShiftRow(quint8 data, quint8 f)
 {
     PortIO &io = Io();
     const quint32 c = ControlRegister();
-    if (!io.WritePortUchar(DataRegister(), data)
-        || !io.WritePortUchar(c, OutputEnable | Clock | f))
+    if (!io.WritePortUchar(DataRegister(), data) || !io.WritePortUchar(c, OutputEnable | Clock | f))
         return false;
     Pause();
     if (!io.WritePortUchar(c, OutputEnable | f))
@@ -70,10 +68,12 @@ bool S_QL_P::OutputToDevice(const LedFrame &OutputData)
     quint8 f = 1;
     bool ok = io.WritePortUchar(c, OutputEnable | Clock | DataLine9)
         && ShiftInterfaceRows(OutputData, [&](quint8 data, bool ninthLit) {
-               f = ninthLit ? 0 : 1;
-               return ShiftRow(data, f);
-           });
-    if (ok && (ok = io.WritePortUchar(c, OutputEnable | Strobe | Clock | f))) {
+                  f = ninthLit ? 0 : 1;
+                  return ShiftRow(data, f);
+              });
+    // The latch follows the last pulse; then output enable drops.
+    ok = ok && io.WritePortUchar(c, OutputEnable | Strobe | Clock | f);
+    if (ok) {
         Pause();
         ok = io.WritePortUchar(c, OutputEnable | Clock | f) && io.WritePortUchar(c, Clock | f);
     }
@@ -157,10 +157,13 @@ bool S_QL_P::Init(const QString &CallingAppTitle, const QString &MyFilename)
     }
     RunPortFailMarker(
         store, section, ProjectName,
-        [this] { frmPortFail::AskForPort(PortText(), [this](const QString &text) {
-                     return SetPortText(text);
-                 }); },
-        [this] { return PortTarget { &Io(), DataRegister() }; });
+        [this] {
+            frmPortFail::AskForPort(PortText(),
+                                    [this](const QString &text) { return SetPortText(text); });
+        },
+        [this] {
+            return PortTarget { &Io(), DataRegister() };
+        });
     return false;
 }
 

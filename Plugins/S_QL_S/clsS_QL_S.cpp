@@ -38,13 +38,11 @@ constexpr qint32 Clock = 2;
 clsS_QL_S::clsS_QL_S(QObject *parent)
     : clsS_QL_S([this](const QString &device) { return OpenSerialLinesPortIO(device, Port); },
                 parent)
-{
-}
+{ }
 
 clsS_QL_S::clsS_QL_S(PortIOFactory openPort, QObject *parent)
     : QObject(parent), m_openPort(std::move(openPort)), m_failure(ProjectName)
-{
-}
+{ }
 
 clsS_QL_S::~clsS_QL_S()
 {
@@ -95,7 +93,8 @@ qint16 clsS_QL_S::OpenPort(const QString &lpDef)
     const QString path = SerialDevicePath(IsDevicePath(lpDef) ? lpDef : lpDef.left(4));
     if (path.isEmpty())
         return -1;
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd
+        = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     if (fd > 32767) {
@@ -128,7 +127,8 @@ bool clsS_QL_S::OutputToDevice(const LedFrame &OutputData)
                                                && Transmit(AdapterWord(data, base + Clock))
                                                && Transmit(AdapterWord(data, base));
                                        })
-        && Transmit(AdapterWord(0, OutputEnable + Strobe)) && Transmit(AdapterWord(0, OutputEnable));
+        && Transmit(AdapterWord(0, OutputEnable + Strobe))
+        && Transmit(AdapterWord(0, OutputEnable));
     if (!ok)
         m_failure.Report(Io());
     return ok;
@@ -162,7 +162,9 @@ bool clsS_QL_S::Init(const QString &CallingAppTitle, const QString &MyFilename)
                 return true;
             });
         },
-        [this] { return PortTarget { &Io(), quint32(Port) }; });
+        [this] {
+            return PortTarget { &Io(), quint32(Port) };
+        });
     return false;
 }
 

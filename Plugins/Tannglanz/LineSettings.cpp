@@ -25,7 +25,7 @@ void ApplyLineSettings(QSerialPort &port, const QString &settings)
     const int dataBits = part(2).toInt();
     port.setDataBits(dataBits >= 5 && dataBits <= 8 ? QSerialPort::DataBits(dataBits)
                                                     : QSerialPort::Data8);
-    port.setStopBits(part(3) == QLatin1String("2")       ? QSerialPort::TwoStop
+    port.setStopBits(part(3) == QLatin1String("2")         ? QSerialPort::TwoStop
                          : part(3) == QLatin1String("1.5") ? QSerialPort::OneAndHalfStop
                                                            : QSerialPort::OneStop);
     port.setFlowControl(QSerialPort::NoFlowControl);

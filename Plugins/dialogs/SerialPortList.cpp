@@ -7,8 +7,8 @@
 void FillSerialPortList(QComboBox *list, const QString &current)
 {
     list->clear();
-    for (const char *name : { "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:", "COM8:",
-                              "COM9:" })
+    for (const char *name :
+         { "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:", "COM8:", "COM9:" })
         list->addItem(QLatin1String(name));
     for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts())
         if (list->findText(port.systemLocation()) < 0)

@@ -7,6 +7,5 @@
 inline void BusyPause(std::chrono::nanoseconds duration)
 {
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start <= duration) {
-    }
+    while (std::chrono::steady_clock::now() - start <= duration) { }
 }

@@ -15,8 +15,7 @@ constexpr quint8 RtsBit = 2;
 
 TtyLinesPortIO::TtyLinesPortIO(const QString &devicePath, const qint32 &base)
     : m_path(devicePath), m_base(base)
-{
-}
+{ }
 
 TtyLinesPortIO::~TtyLinesPortIO()
 {
@@ -28,8 +27,7 @@ bool TtyLinesPortIO::Open()
 {
     if (!m_tried) {
         m_tried = true;
-        m_fd = ::open(m_path.toLocal8Bit().constData(),
-                      O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        m_fd = ::open(m_path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         m_errno = m_fd < 0 ? errno : 0;
     }
     return m_fd >= 0;

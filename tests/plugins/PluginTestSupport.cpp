@@ -147,7 +147,8 @@ QByteArray SerialPair::Read(int count, int timeoutMs)
         pollfd poll { m_deviceFd, POLLIN, 0 };
         if (::poll(&poll, 1, 10) > 0) {
             char buffer[256];
-            const ssize_t got = ::read(m_deviceFd, buffer, size_t(std::min<int>(count - int(data.size()), 256)));
+            const ssize_t got
+                = ::read(m_deviceFd, buffer, size_t(std::min<int>(count - int(data.size()), 256)));
             if (got > 0)
                 data.append(buffer, int(got));
         }

@@ -168,7 +168,8 @@ void TestParallelPlugin::initProbesAndBracketsTheFirstWriteWithTheMarker()
     };
     m_plugin->Init(AppTitle, FileName);
 
-    const std::vector<RecordingPortIO::Access> expected = { { false, 0x378, 0 }, { true, 0x378, 0 } };
+    const std::vector<RecordingPortIO::Access> expected
+        = { { false, 0x378, 0 }, { true, 0x378, 0 } };
     QCOMPARE(m_port->Accesses, expected);
     QCOMPARE(markerAtAccess, QStringList({ "<absent>", "1" }));
     QCOMPARE(m_settings->Get(FileName, "PortFailed"), QStringLiteral("0"));
@@ -232,11 +233,16 @@ void TestParallelPlugin::portTextsAreStoredBackAsHexadecimalOrDevice_data()
     QTest::addColumn<quint32>("probed");
     QTest::addColumn<QString>("device");
     QTest::newRow("absent") << QString() << "&H378" << 0x378u << QString();
-    QTest::newRow("&H378") << "&H378" << "&H378" << 0x378u << QString();
-    QTest::newRow("888") << "888" << "&H378" << 0x378u << QString();
-    QTest::newRow("632") << "632" << "&H278" << 0x278u << QString();
-    QTest::newRow("&h3bc") << "&h3bc" << "&H3BC" << 0x3BCu << QString();
-    QTest::newRow("ppdev device") << "/dev/parport0" << "/dev/parport0" << 0u << "/dev/parport0";
+    QTest::newRow("&H378") << "&H378"
+                           << "&H378" << 0x378u << QString();
+    QTest::newRow("888") << "888"
+                         << "&H378" << 0x378u << QString();
+    QTest::newRow("632") << "632"
+                         << "&H278" << 0x278u << QString();
+    QTest::newRow("&h3bc") << "&h3bc"
+                           << "&H3BC" << 0x3BCu << QString();
+    QTest::newRow("ppdev device") << "/dev/parport0"
+                                  << "/dev/parport0" << 0u << "/dev/parport0";
 }
 
 void TestParallelPlugin::portTextsAreStoredBackAsHexadecimalOrDevice()

@@ -152,8 +152,7 @@ void TestSerialPlugin::framesAreFiftyWords_data()
     QTest::addColumn<LedFrame>("frame");
     QTest::addColumn<Words>("words");
     QTest::newRow("all dark") << LedFrame {} << FrameWords(2048, 2560);
-    QTest::newRow("all lit: line 9 is 1 for a lit cell")
-        << FullFrame() << FrameWords(2559, 3071);
+    QTest::newRow("all lit: line 9 is 1 for a lit cell") << FullFrame() << FrameWords(2559, 3071);
     Words firstRow = FrameWords(2048, 2560);
     firstRow[0] = firstRow[2] = 2049;
     firstRow[1] = 2561;
@@ -180,12 +179,18 @@ void TestSerialPlugin::portNamesGiveTheirDevices_data()
 {
     QTest::addColumn<QString>("portNr");
     QTest::addColumn<QString>("device");
-    QTest::newRow("COM1:") << "COM1:" << "/dev/ttyS0";
-    QTest::newRow("COM9:") << "COM9:" << "/dev/ttyS8";
-    QTest::newRow("COM9 without colon") << "COM9" << "/dev/ttyS8";
-    QTest::newRow("device path as it stands") << "/dev/serial/by-id/usb-x" << "/dev/serial/by-id/usb-x";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("no digit") << "COMx:" << "";
+    QTest::newRow("COM1:") << "COM1:"
+                           << "/dev/ttyS0";
+    QTest::newRow("COM9:") << "COM9:"
+                           << "/dev/ttyS8";
+    QTest::newRow("COM9 without colon") << "COM9"
+                                        << "/dev/ttyS8";
+    QTest::newRow("device path as it stands") << "/dev/serial/by-id/usb-x"
+                                              << "/dev/serial/by-id/usb-x";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("no digit") << "COMx:"
+                              << "";
 }
 
 void TestSerialPlugin::portNamesGiveTheirDevices()
@@ -267,12 +272,14 @@ void TestSerialPlugin::dialogOffersThePortsAndTakesTheAddress()
         Click(dialog, "cmdOK");
     });
     m_plugin->Configure();
-    QCOMPARE(items.mid(0, 8), QStringList({ "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:",
-                                            "COM8:", "COM9:" }));
+    QCOMPARE(
+        items.mid(0, 8),
+        QStringList({ "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:", "COM8:", "COM9:" }));
     QCOMPARE(selected, QStringLiteral("COM8:"));
     QCOMPARE(warnings, QStringList({ "Eingegebener Port ist ungültig!" }));
-    QCOMPARE(notices, QStringList({ "Damit diese Änderung übernommen werden kann ist ein Neustart "
-                                    "des Plugins (und somit des QPZ) nötig." }));
+    QCOMPARE(notices,
+             QStringList({ "Damit diese Änderung übernommen werden kann ist ein Neustart "
+                           "des Plugins (und somit des QPZ) nötig." }));
     QCOMPARE(m_plugin->Port, 0x2E8);
     QCOMPARE(m_plugin->PortNr, QStringLiteral("COM3:"));
 

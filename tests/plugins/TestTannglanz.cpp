@@ -129,8 +129,9 @@ void TestTannglanz::dialogOffersThePortsAndKeepsADevicePath()
         Click(dialog, "cmdOK");
     });
     QVERIFY(Plugins[1].Instance->Configure());
-    QCOMPARE(items.mid(0, 8), QStringList({ "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:",
-                                            "COM8:", "COM9:" }));
+    QCOMPARE(
+        items.mid(0, 8),
+        QStringList({ "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:", "COM8:", "COM9:" }));
     QCOMPARE(items.last(), portPath);
     QCOMPARE(selected, portPath);
 
