@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-serialport-dev libqt6svg6 libgl-dev
   libbenchmark-dev
-  xvfb xauth imagemagick trayer dbus fonts-dejavu-core
+  xvfb xauth imagemagick trayer dbus fonts-dejavu-core socat
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -5,10 +5,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -98,4 +107,52 @@ void Click(QWidget *window, const char *buttonName)
     if (!button)
         throw std::runtime_error(std::string("no button ") + buttonName);
     button->click();
+}
+
+SerialPair::SerialPair(const QString &folder) : m_folder(folder)
+{
+    const QString port = PortPath();
+    const QString device = m_folder + "/device";
+    QFile::remove(port);
+    QFile::remove(device);
+    if (!QProcess::startDetached("socat",
+                                 { "pty,raw,echo=0,link=" + port, "pty,raw,echo=0,link=" + device },
+                                 {}, &m_pid))
+        throw std::runtime_error("socat cannot be started");
+    QElapsedTimer waited;
+    waited.start();
+    while (!(QFile::exists(port) && QFile::exists(device)) && waited.elapsed() < 10000)
+        QThread::msleep(10);
+    m_deviceFd = ::open(device.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (m_deviceFd < 0)
+        throw std::runtime_error("socat made no pseudo-terminals");
+}
+
+SerialPair::~SerialPair()
+{
+    if (m_deviceFd >= 0)
+        ::close(m_deviceFd);
+    if (m_pid > 0) {
+        ::kill(pid_t(m_pid), SIGTERM);
+        ::waitpid(pid_t(m_pid), nullptr, 0);
+    }
+}
+
+QByteArray SerialPair::Read(int count, int timeoutMs)
+{
+    QByteArray data;
+    QElapsedTimer waited;
+    waited.start();
+    while (data.size() < count && waited.elapsed() < timeoutMs) {
+        pollfd poll { m_deviceFd, POLLIN, 0 };
+        if (::poll(&poll, 1, 10) > 0) {
+            char buffer[256];
+            const ssize_t got
+                = ::read(m_deviceFd, buffer, size_t(std::min<int>(count - int(data.size()), 256)));
+            if (got > 0)
+                data.append(buffer, int(got));
+        }
+        QCoreApplication::processEvents();
+    }
+    return data;
 }

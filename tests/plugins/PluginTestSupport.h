@@ -70,3 +70,22 @@ void OnNextModal(std::function<void(QWidget *)> action, QWidget *skip = nullptr)
 void CloseNextMessageBox(QStringList *texts, QWidget *skip);
 // Clicks the button with that objectName in a window.
 void Click(QWidget *window, const char *buttonName);
+
+// A pair of connected pseudo-terminals made by socat, standing in for a serial port and the
+// device on its other end: what is written to PortPath() can be read with Read. The links are
+// made in folder, which must exist; socat ends with the object.
+class SerialPair
+{
+public:
+    explicit SerialPair(const QString &folder);
+    ~SerialPair();
+    // The side the plug-in opens.
+    QString PortPath() const { return m_folder + "/port"; }
+    // Up to count bytes that arrived at the other side within timeoutMs.
+    QByteArray Read(int count, int timeoutMs = 3000);
+
+private:
+    QString m_folder;
+    qint64 m_pid = 0;
+    int m_deviceFd = -1;
+};

@@ -1,8 +1,10 @@
-// The real program, copied with the UDP output into a temporary program folder, run with a
-// settings store of its own in which the UDP output is active and aimed at a socket of this
-// test. Ending it the way a session or a service manager does (SIGTERM) runs the shutdown:
-// the dark frame reaches the socket as a QL packet, and the "Active" keys and the plug-in's
-// own settings are written.
+// The real program, copied with an output plug-in into a temporary program folder, run with a
+// settings store of its own in which the plug-in is active and aimed at this test: the UDP
+// output at a socket, the fairy lights at a pseudo-terminal. Ending it the way a session or a
+// service manager does (SIGTERM) runs the shutdown: the dark frame reaches the test, and the
+// "Active" keys and the plug-in's own settings are written.
+
+#include "PluginTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,7 @@ class TestPluginsEndToEnd : public QObject
 
 private slots:
     void playerSendsItsFramesThroughTheUdpOutput();
+    void playerDarkensTheFairyLightsAtShutdown();
 };
 
 void TestPluginsEndToEnd::playerSendsItsFramesThroughTheUdpOutput()
@@ -72,6 +75,45 @@ void TestPluginsEndToEnd::playerSendsItsFramesThroughTheUdpOutput()
     QCOMPARE(written.value("Plugins/[Internal Simulation]/Active").toString(), QStringLiteral("1"));
     QCOMPARE(written.value("Plugins/UDP.out.so/Port").toString(),
              QString::number(receiver.localPort()));
+}
+
+void TestPluginsEndToEnd::playerDarkensTheFairyLightsAtShutdown()
+{
+    QTemporaryDir program;
+    QTemporaryDir config;
+    for (const char *file : { "qpz", "Tannglanz.out.so" })
+        QVERIFY(QFile::copy(QStringLiteral(QPZ_BIN_DIR "/") + file, program.filePath(file)));
+    SerialPair tty(program.path());
+
+    const QString settingsFile = config.filePath("QuarnoPlayer ZORVIK.ini");
+    {
+        QSettings seed(settingsFile, QSettings::IniFormat);
+        seed.setValue("Plugins/Tannglanz.out.so/Active", "1");
+        seed.setValue("Plugins/Tannglanz.out.so/PortNr", tty.PortPath());
+    }
+    QProcess player;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    player.setProcessEnvironment(environment);
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.start(program.filePath("qpz"), {});
+    QVERIFY(player.waitForStarted());
+    const auto settingsText = [&] {
+        QFile file(settingsFile);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settingsText().contains("Internal%20Simulation%5D\\Active=1"), 20000);
+
+    player.terminate();
+    QVERIFY(player.waitForFinished(20000));
+    QCOMPARE(player.exitCode(), 0);
+    QCOMPARE(tty.Read(18).toHex(), QByteArray(18, '\0').toHex());
+    QCOMPARE(tty.Read(1, 100), QByteArray());
+    const QSettings written(settingsFile, QSettings::IniFormat);
+    QCOMPARE(written.value("Plugins/Tannglanz.out.so/PortNr").toString(), tty.PortPath());
+    QCOMPARE(written.value("Plugins/Tannglanz.out.so/Active").toString(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestPluginsEndToEnd)

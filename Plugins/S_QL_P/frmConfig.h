@@ -1,0 +1,29 @@
+#pragma once
+
+#include "dialogs/PluginConfigDialog.h"
+
+class QLineEdit;
+class S_QL_P;
+
+namespace Parallel {
+
+// "Konfiguration" of the printer-port output: the port's address or ppdev device.
+class frmConfig : public PluginConfigDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmConfig(QWidget *parent = nullptr);
+
+    // Binds the dialog to a plug-in object and shows its port.
+    void SetClass(S_QL_P *plugin);
+
+private:
+    QString CheckValues() const override;
+    void TakeValues() override;
+
+    S_QL_P *m_plugin = nullptr;
+    QLineEdit *m_port;
+};
+
+} // namespace Parallel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "display/LedFrame.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+// The fairy-lights output: every frame as 18 bytes, one per column, over a serial line to a
+// light controller. The port is opened by the first frame. A port that cannot be opened or
+// written costs the frame; it is tried again at most once a second, so an unplugged adapter
+// neither stalls the player nor floods it with errors.
+class clsS_QL_S : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString PortNr MEMBER PortNr)
+
+public:
+    explicit clsS_QL_S(QObject *parent = nullptr);
+
+    QString PortNr = QStringLiteral("COM1:");
+
+    Q_INVOKABLE QString PluginName() const;
+    Q_INVOKABLE bool OutputToDevice(const LedFrame &OutputData);
+    Q_INVOKABLE bool Configure();
+    Q_INVOKABLE bool Init(const QString &CallingAppTitle, const QString &MyFilename);
+    Q_INVOKABLE bool Term();
+
+private:
+    bool OpenPort();
+    void Fail(const QString &what);
+
+    QString m_callingAppTitle;
+    QString m_myFilename;
+    // Speed, parity, data and stop bits as "9600,N,8,1".
+    QString m_lineSettings;
+    QSerialPort m_port;
+    QElapsedTimer m_lastAttempt;
+    bool m_failureReported = false;
+};

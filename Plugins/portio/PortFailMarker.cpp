@@ -1,0 +1,40 @@
+#include "PortFailMarker.h"
+
+#include "api/HostServices.h"
+#include "api/SettingsStore.h"
+
+#include <stdexcept>
+
+namespace {
+const QString PortFailedKey = QStringLiteral("PortFailed");
+}
+
+void RunPortFailMarker(SettingsStore &store, const QString &section, const QString &caption,
+                       const std::function<void()> &askForPort,
+                       const std::function<PortTarget()> &target)
+{
+    if (store.GetSetting(section, PortFailedKey, QStringLiteral("0")) == QLatin1String("1"))
+        askForPort();
+
+    const PortTarget port = target();
+    quint8 probe = 0;
+    if (!port.Io->ReadPortUchar(port.Address, probe))
+        HostShowMessage(MessageIcon::Critical, port.Io->AccessProblem(), caption);
+
+    store.SaveSetting(section, PortFailedKey, QStringLiteral("1"));
+    const bool written = port.Io->WritePortUchar(port.Address, 0);
+    store.SaveSetting(section, PortFailedKey, QStringLiteral("0"));
+    if (!written)
+        throw std::runtime_error("Portzugriff nicht möglich");
+}
+
+void PortFailureNotice::Report(const PortIO &io)
+{
+    if (m_reported)
+        return;
+    m_reported = true;
+    const QString problem = io.AccessProblem();
+    HostReportStatus(QStringLiteral("Plugin '%1': %2 Frames werden verworfen.")
+                         .arg(m_pluginName, problem.section(QLatin1Char('\n'), 0, 0)));
+    HostDebugLog(QStringLiteral("%1: port access failed, frames are dropped").arg(m_pluginName));
+}

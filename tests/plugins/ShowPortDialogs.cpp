@@ -1,0 +1,30 @@
+// Opens a window of the port outputs on the in-memory port, for looking at it (not a test):
+// show_port_dialogs parallel | serial | portfail. No port and no serial device is touched.
+
+#include "S_QL_P/S_QL_P.h"
+#include "S_QL_S/clsS_QL_S.h"
+#include "dialogs/frmPortFail.h"
+#include "portio/RecordingPortIO.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString window = argc == 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    auto port = std::make_shared<RecordingPortIO>();
+    const PortIOFactory recorder = [port](const QString &) { return port; };
+    if (window == QLatin1String("parallel")) {
+        S_QL_P(recorder).Configure();
+    } else if (window == QLatin1String("serial")) {
+        clsS_QL_S(recorder).Configure();
+    } else if (window == QLatin1String("portfail")) {
+        frmPortFail::AskForPort(QStringLiteral("&H378"), [](const QString &) { return true; });
+    } else {
+        std::fprintf(stderr, "usage: show_port_dialogs parallel | serial | portfail\n");
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,153 @@
+// The fairy-lights output through the real loader, writing to a pseudo-terminal pair: the 18
+// column bytes of a frame, a port that is not there yet, and its dialog and settings.
+
+#include "PluginTestSupport.h"
+#include "Recorders.h"
+
+#include "api/PluginSlots.h"
+#include "display/modQuarnoleds.h"
+
+#include <QComboBox>
+#include <QtTest>
+
+#include <optional>
+
+namespace {
+const QString FileName = QStringLiteral("Tannglanz.out.so");
+}
+
+class TestTannglanz : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void sendsEveryFrameAsColumnBytes_data();
+    void sendsEveryFrameAsColumnBytes();
+    void missingPortDropsFramesUntilItAppears();
+    void dialogOffersThePortsAndKeepsADevicePath();
+
+private:
+    void Start(const QString &portNr);
+
+    std::optional<ScratchSettings> m_settings;
+    std::optional<PluginFolder> m_folder;
+    std::optional<QTemporaryDir> m_ttyFolder;
+    RecordingMessages m_messages;
+    RecordingStatus m_status;
+};
+
+void TestTannglanz::init()
+{
+    m_settings.emplace();
+    m_folder.emplace(QStringList { FileName });
+    m_ttyFolder.emplace();
+    SetDefaultConfig();
+    m_messages.Clear();
+    m_status.Lines.clear();
+}
+
+void TestTannglanz::cleanup()
+{
+    if (!Plugins.isEmpty())
+        StopPluginSlots();
+    QVERIFY(m_messages.Texts.isEmpty());
+}
+
+void TestTannglanz::Start(const QString &portNr)
+{
+    m_settings->Set(FileName, "Active", "1");
+    m_settings->Set(FileName, "PortNr", portNr);
+    StartPluginSlots(m_folder->Path());
+    QCOMPARE(Config.PluginNames.value(1), QStringLiteral("Tannglanz"));
+}
+
+void TestTannglanz::sendsEveryFrameAsColumnBytes_data()
+{
+    QTest::addColumn<LedFrame>("frame");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("all dark") << LedFrame {} << QByteArray(18, '\x00');
+    QTest::newRow("all lit") << FullFrame() << QByteArray(18, '\xFF');
+    QTest::newRow("(1, 1) is bit 7 of the first byte")
+        << OnePixel(1, 1) << QByteArray("\x80") + QByteArray(17, '\x00');
+    QTest::newRow("(18, 8) is bit 0 of the last byte")
+        << OnePixel(18, 8) << QByteArray(17, '\x00') + QByteArray("\x01");
+    QTest::newRow("column 3, rows 2 and 7")
+        << FrameWith({ { 3, 2 }, { 3, 7 } })
+        << QByteArray(2, '\x00') + QByteArray("\x42") + QByteArray(15, '\x00');
+}
+
+void TestTannglanz::sendsEveryFrameAsColumnBytes()
+{
+    QFETCH(LedFrame, frame);
+    QFETCH(QByteArray, message);
+    SerialPair tty(m_ttyFolder->path());
+    Start(tty.PortPath());
+
+    CurrentFrame = frame;
+    OutputFrame(false, false);
+    QCOMPARE(tty.Read(18).toHex(), message.toHex());
+    QCOMPARE(tty.Read(1, 50), QByteArray());
+    QVERIFY(m_status.Lines.isEmpty());
+}
+
+void TestTannglanz::missingPortDropsFramesUntilItAppears()
+{
+    const QString portPath = m_ttyFolder->filePath("port");
+    Start(portPath);
+    OutputFrame(false, false);
+    OutputFrame(false, false);
+    QCOMPARE(m_status.Lines.size(), 1);
+    QVERIFY(m_status.Lines[0].contains(portPath));
+
+    // Once the port is there, a later frame opens it: the plug-in has kept trying.
+    SerialPair tty(m_ttyFolder->path());
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray received;
+    while (received.isEmpty() && waited.elapsed() < 10000) {
+        CurrentFrame = OnePixel(1, 1);
+        OutputFrame(false, false);
+        received = tty.Read(18, 100);
+    }
+    QCOMPARE(received.left(1).toHex(), QByteArray("80"));
+    QCOMPARE(m_status.Lines.size(), 1);
+}
+
+void TestTannglanz::dialogOffersThePortsAndKeepsADevicePath()
+{
+    const QString portPath = m_ttyFolder->filePath("port");
+    Start(portPath);
+    QStringList items;
+    QString selected;
+    OnNextModal([&](QWidget *dialog) {
+        auto *list = dialog->findChild<QComboBox *>("cmbPort");
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        selected = list->currentText();
+        Click(dialog, "cmdOK");
+    });
+    QVERIFY(Plugins[1].Instance->Configure());
+    QCOMPARE(
+        items.mid(0, 8),
+        QStringList({ "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:", "COM8:", "COM9:" }));
+    QCOMPARE(items.last(), portPath);
+    QCOMPARE(selected, portPath);
+
+    QStringList notices;
+    OnNextModal([&](QWidget *dialog) {
+        auto *list = dialog->findChild<QComboBox *>("cmbPort");
+        list->setCurrentIndex(list->findText("COM9:"));
+        CloseNextMessageBox(&notices, dialog);
+        Click(dialog, "cmdOK");
+    });
+    QVERIFY(Plugins[1].Instance->Configure());
+    QCOMPARE(notices.size(), 1);
+    StopPluginSlots();
+    QCOMPARE(m_settings->Get(FileName, "PortNr"), QStringLiteral("COM9:"));
+    QCOMPARE(m_settings->Get(FileName, "Settings"), QStringLiteral("9600,N,8,1"));
+}
+
+QTEST_MAIN(TestTannglanz)
+#include "TestTannglanz.moc"
