@@ -6,6 +6,7 @@
 #include "movies/modQLM.h"
 #include "playback/PlaybackFlags.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -342,6 +343,19 @@ private slots:
         QCOMPARE(PlayMovie(QStringLiteral("long.qlm"), 0, 100), MovieOutcome::Played);
         QCOMPARE(simulation.Frames.size(), size_t(2));
         QVERIFY(simulation.Frames.back() == LedFrame {});
+    }
+
+    void frameLongerThanATimerCanHoldIsWaitedInSteps()
+    {
+        // 999999999 ms slowed down to three times as long no longer fits a timer's int.
+        QTemporaryDir folder;
+        Config.MoviesDir = folder.path();
+        QVERIFY(WriteFile(folder.filePath("endless.qlm"), Frame(999'999'999, { AllLit })));
+        RecordingSimulation simulation;
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("[Tt]imer")));
+        QTimer::singleShot(50, [] { AbortItem = true; });
+        QCOMPARE(PlayMovie(QStringLiteral("endless.qlm"), -200, 1), MovieOutcome::Played);
+        QCOMPARE(simulation.Frames.size(), size_t(1));
     }
 
     void nestedPlayOfShorterMovie()
