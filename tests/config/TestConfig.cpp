@@ -1,4 +1,5 @@
 #include "Recorders.h"
+#include "SpecialFiles.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
@@ -186,6 +187,26 @@ private slots:
         LoadConfig(Install("AbsurdListCount.cfg"));
         QCOMPARE(messages.Texts.size(), 1);
         QCOMPARE(Config.PluginNames, QStringList { QString() }); // the default
+    }
+
+    void nonRegularFilesAreReportedWithoutBlocking_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("link to /dev/zero") << false;
+    }
+    void nonRegularFilesAreReportedWithoutBlocking()
+    {
+        QFETCH(bool, fifo);
+        const QString path = PathOf(QStringLiteral("special.cfg"));
+        QFile::remove(path);
+        QVERIFY(fifo ? MakeFifo(path) : LinkToEndlessDevice(path));
+        LoadConfig(path);
+        QCOMPARE(messages.Texts.size(), 1);
+        QVERIFY(messages.Texts[0].startsWith("Fehler beim Laden der Konfigurationsdatei:\n75: "));
+        const ConfigRecord loaded = Config;
+        SetDefaultConfig();
+        QCOMPARE(loaded, Config);
     }
 
     void firstStartCreatesAnEmptyFile()
