@@ -61,13 +61,15 @@ void WaitUntil(double deadlineMs, const StopPredicate &stop)
         wake.setTimerType(Qt::PreciseTimer);
         wake.setSingleShot(true);
         QObject::connect(&wake, &QTimer::timeout, [&woken] { woken = true; });
-        for (double leftMs = eventTimeMs; leftMs > 0 && !stopped();
-             leftMs = deadlineMs - EventSlackMs - NowMs()) {
+        // Less than a millisecond left after a step is slept below, as any short remainder.
+        double leftMs = eventTimeMs;
+        do {
             woken = false;
             wake.start(int(std::min(leftMs, MaxTimerStepMs)));
             while (!woken && !stopped())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
+            leftMs = deadlineMs - EventSlackMs - NowMs();
+        } while (leftMs >= 1 && !stopped());
     } else if (QCoreApplication::instance()) {
         QCoreApplication::processEvents();
     }
