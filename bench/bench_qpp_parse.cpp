@@ -58,10 +58,10 @@ bool WriteShape(const QString &path, const std::function<QByteArray(int)> &piece
 QByteArray RealEntry(int number)
 {
     // The longest values an editor writes: a scroll text of a thousand characters.
-    return "[Entry" + QByteArray::number(number) + "]\r\nChecked=-1\r\nDescription=(Scrolltext: "
-        + QByteArray::number(number) + ")\r\nDuration=-\r\nRepitions=-\r\nBoost=-\r\n"
-        + "Transition=[Kein]\r\nFilename=[scroll|" + QByteArray(1000, 'a' + number % 26)
-        + "|R->L|165|QPZ, 6pt, N]\r\n\r\n";
+    return "[Entry" + QByteArray::number(number)
+        + "]\r\nChecked=-1\r\nDescription=(Scrolltext: " + QByteArray::number(number)
+        + ")\r\nDuration=-\r\nRepitions=-\r\nBoost=-\r\n" + "Transition=[Kein]\r\nFilename=[scroll|"
+        + QByteArray(1000, 'a' + number % 26) + "|R->L|165|QPZ, 6pt, N]\r\n\r\n";
 }
 
 } // namespace
@@ -85,11 +85,12 @@ int main(int argc, char *argv[])
           [](int i) { return "[Entry" + QByteArray::number(i % 20000 + 1) + "]\n"; } },
         { "key lines",
           [&](int i) { return i == 0 ? general + "[Entry1]\n" : QByteArray("Description=x\n"); } },
-        { "10000 long entries", [&](int i) {
-             if (i == 0)
-                 return general;
-             return i <= MaxPlaylistEntries ? RealEntry(i) : QByteArray(";\r\n");
-         } },
+        { "10000 long entries",
+          [&](int i) {
+              if (i == 0)
+                  return general;
+              return i <= MaxPlaylistEntries ? RealEntry(i) : QByteArray(";\r\n");
+          } },
     };
 
     double slowestMbPerS = 0;
@@ -111,8 +112,8 @@ int main(int argc, char *argv[])
             bestMbPerS = std::max(bestMbPerS, CapBytes / MiB / seconds);
             peakPerMb = std::max(peakPerMb, peak / (CapBytes / MiB));
         }
-        std::fprintf(stderr, "qpp %-20s %6.0f MB/s  %.3f MB peak per MB\n", shape.name,
-                     bestMbPerS, peakPerMb);
+        std::fprintf(stderr, "qpp %-20s %6.0f MB/s  %.3f MB peak per MB\n", shape.name, bestMbPerS,
+                     peakPerMb);
         slowestMbPerS = slowestMbPerS == 0 ? bestMbPerS : std::min(slowestMbPerS, bestMbPerS);
         largestPeakPerMb = std::max(largestPeakPerMb, peakPerMb);
     }

@@ -27,6 +27,5 @@ signals:
     void TerminationRequested(int signalNumber);
 
 private:
-
     QSocketNotifier *m_notifier = nullptr;
 };

@@ -102,8 +102,7 @@ private slots:
         QTest::newRow("no line end at the end") << QByteArray("[S]\nK=v") << "v";
         QTest::newRow("header with blanks, no bracket") << QByteArray("  [ s \n k =v\n") << "v";
         QTest::newRow("key before any section") << QByteArray("K=v\n[S]\n") << "<default>";
-        QTest::newRow("first key wins, even empty")
-            << QByteArray("[S]\nK=\nK=v\n") << "<default>";
+        QTest::newRow("first key wins, even empty") << QByteArray("[S]\nK=\nK=v\n") << "<default>";
         QTest::newRow("one quote is kept") << QByteArray("[S]\nK=\"abc\n") << "\"abc";
         QTest::newRow("quotes, then cut")
             << QByteArray("[S]\nK='" + QByteArray(1500, 'x') + "'\n") << QString(1023, u'x');

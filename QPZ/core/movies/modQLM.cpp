@@ -162,7 +162,7 @@ bool LoadMovieFrom(QIODevice &device, QString *error)
     MovieParser parser;
     QByteArray chunk(ReadChunkSize, Qt::Uninitialized);
     // A file that grows while it is read stops at the cap all the same.
-    for (qint64 left = MaxMovieFileSize; left > 0; ) {
+    for (qint64 left = MaxMovieFileSize; left > 0;) {
         const qint64 got = device.read(chunk.data(), std::min(ReadChunkSize, left));
         if (got < 0) {
             if (error)

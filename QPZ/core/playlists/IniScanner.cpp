@@ -37,8 +37,7 @@ void FoldInto(QString &folded, QByteArrayView name)
 // A part of a line with its blanks at both ends trimmed, fed one byte at a time. Only the
 // first Cap bytes are kept; beyond them only the length and the last character are tracked,
 // which is all that trimming and removing quotes need.
-template<int Cap>
-class TrimmedText
+template<int Cap> class TrimmedText
 {
 public:
     void Reset()
@@ -85,10 +84,7 @@ private:
 class IniScanner : private IniValue
 {
 public:
-    explicit IniScanner(IniSink &sink)
-        : m_sink(sink)
-    {
-    }
+    explicit IniScanner(IniSink &sink) : m_sink(sink) { }
 
     void Feed(const char *data, qsizetype size)
     {

@@ -49,11 +49,10 @@ const std::array<QString, KeyCount> EntryKeys = {
     QStringLiteral("filename"),
 };
 enum GeneralKey { KeyRepeat, KeyShuffle, KeyEntryCount, GeneralKeyCount };
-const std::array<QString, GeneralKeyCount> GeneralKeys = {
-    QStringLiteral("repeat"), QStringLiteral("shuffle"), QStringLiteral("entrycount") };
+const std::array<QString, GeneralKeyCount> GeneralKeys
+    = { QStringLiteral("repeat"), QStringLiteral("shuffle"), QStringLiteral("entrycount") };
 
-template<size_t N>
-int IndexOf(const std::array<QString, N> &keys, QStringView key)
+template<size_t N> int IndexOf(const std::array<QString, N> &keys, QStringView key)
 {
     const auto found = std::find(keys.begin(), keys.end(), key);
     return found == keys.end() ? -1 : int(found - keys.begin());

@@ -12,10 +12,8 @@ class SingleValue : public IniSink
 {
 public:
     SingleValue(const QString &section, const QString &key)
-        : m_section(section.toCaseFolded())
-        , m_key(key.toCaseFolded())
-    {
-    }
+        : m_section(section.toCaseFolded()), m_key(key.toCaseFolded())
+    { }
 
     bool WantSection(std::optional<QStringView> foldedName) override
     {

@@ -25,8 +25,8 @@ bool OpenRegularFile(QFile &file, const QString &path, qint64 maxSize, QString *
 {
     // O_NONBLOCK only so that opening a FIFO returns at once; the type is checked on the open
     // descriptor, so the file cannot be swapped between the check and the reading.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return Refuse(-1, error, QString::fromLocal8Bit(std::strerror(errno)));
     struct stat status = {};
