@@ -7,6 +7,7 @@
 #include "net/modNet.h"
 #include "platform/LogindPowerMonitor.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"
@@ -47,6 +48,10 @@ void PlugInSubsystems(Shell &shell, frmMain &mainWindow, PlaylistModel &playlist
 
 int main(int argc, char *argv[])
 {
+    // From the first moment a SIGTERM (the session ending while a start-up message waits for
+    // a click, say) leads to the shutdown instead of ending the process unsaved.
+    TerminationSignals::CatchFromNow();
+
     // The player's own arguments, as given, before Qt takes its options out of argv.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

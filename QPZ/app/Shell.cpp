@@ -6,6 +6,8 @@
 #include "platform/PowerMonitor.h"
 #include "platform/TerminationSignals.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QObject>
 
 #include <cstdio>
@@ -31,8 +33,31 @@ void EnterStandby(Shell &shell)
 
 } // namespace
 
-void WatchPowerAndSignals(Shell &shell)
+void CatchTerminationSignals(Shell &shell)
 {
+    shell.terminationSignals = std::make_unique<TerminationSignals>();
+    QObject::connect(shell.terminationSignals.get(), &TerminationSignals::TerminationRequested,
+                     shell.terminationSignals.get(), [&shell] {
+                         if (!shell.holdingTermination) {
+                             RunShutdown(shell);
+                             return;
+                         }
+                         // Start-up cannot be left before the configuration is read. A message
+                         // box of that step waits for a click that will not come: it is closed.
+                         shell.terminationPending = true;
+                         if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                             box->reject();
+                     });
+}
+
+bool WatchPowerAndSignals(Shell &shell)
+{
+    shell.terminationSignals->ReportPending();
+    shell.holdingTermination = false;
+    if (shell.terminationPending) {
+        RunShutdown(shell);
+        return false;
+    }
     if (shell.power) {
         QObject::connect(shell.power, &PowerMonitor::Suspending, shell.power,
                          [&shell] { EnterStandby(shell); });
@@ -40,9 +65,7 @@ void WatchPowerAndSignals(Shell &shell)
                          [] { DebugLog(QStringLiteral("--> Resuming Operation")); });
         shell.power->Start();
     }
-    shell.terminationSignals = std::make_unique<TerminationSignals>();
-    QObject::connect(shell.terminationSignals.get(), &TerminationSignals::TerminationRequested,
-                     shell.terminationSignals.get(), [&shell] { RunShutdown(shell); });
+    return true;
 }
 
 void EndProcessNow()

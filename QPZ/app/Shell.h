@@ -63,6 +63,9 @@ struct Shell
     TrayIcon tray;
     std::unique_ptr<frmDebug> debugWindow;
     std::unique_ptr<TerminationSignals> terminationSignals;
+    // Until start-up step 7 a termination signal is only noted; the shutdown runs there.
+    bool holdingTermination = true;
+    bool terminationPending = false;
     bool shuttingDown = false;
 
     Shell();
@@ -81,6 +84,11 @@ void RunShutdown(Shell &shell);
 // Nothing is torn down: windows, sockets and timers go with the process.
 [[noreturn]] void EndProcessNow();
 
+// The first act of start-up: SIGTERM and SIGINT are caught from here on (the program catches
+// them from its first line) and held until step 7.
+void CatchTerminationSignals(Shell &shell);
+
 // Start-up step 7: the coming standby starts the companion and shuts the player down, waking
-// up is only logged, and SIGTERM or SIGINT shut the player down as a close would.
-void WatchPowerAndSignals(Shell &shell);
+// up is only logged, and SIGTERM or SIGINT shut the player down as a close would. A signal
+// that came earlier runs the shutdown here, and false is returned.
+bool WatchPowerAndSignals(Shell &shell);

@@ -23,10 +23,12 @@ void RunShutdown(Shell &shell)
     // 1. The window refused its close; a running playlist leaves its loop at the next check.
     StopPlaylist = true;
 
-    // 2. The configuration, with the playlist last loaded or saved. Until the playlist loader
-    //    reports one, LastPlaylist stays as it was read.
-    if (hooks.CurrentPlaylistPath)
-        Config.LastPlaylist = hooks.CurrentPlaylistPath();
+    // 2. The configuration, with the playlist last loaded or saved. While no playlist was
+    //    loaded (the last one was missing at start-up, say), LastPlaylist stays as it was
+    //    read: the user never chose another one.
+    const QString current = hooks.CurrentPlaylistPath ? hooks.CurrentPlaylistPath() : QString();
+    if (!current.isEmpty())
+        Config.LastPlaylist = current;
     QString error;
     if (!SaveConfig(QDir(shell.programFolder).filePath(QStringLiteral("QPZ.cfg")), &error)) {
         // No message box: the shutdown may be racing a standby and must not stop for a click.

@@ -52,6 +52,7 @@ void RunStartUp(Shell &shell)
 {
     const ShellHooks &hooks = shell.hooks;
     shell.mainWindow->SetCloseHandler([&shell] { RunShutdown(shell); });
+    CatchTerminationSignals(shell);
 
     // 1. The single-instance check was made by main() before anything else.
 
@@ -74,9 +75,10 @@ void RunStartUp(Shell &shell)
     DebugLog(QStringLiteral("Loading configuration data"));
     LoadConfig(QDir(shell.programFolder).filePath(QStringLiteral("QPZ.cfg")));
 
-    // 7. Standby and termination signals.
+    // 7. Standby and termination signals; a termination asked for until here ends start-up.
     DebugLog(QStringLiteral("Initiating Subclassing"));
-    WatchPowerAndSignals(shell);
+    if (!WatchPowerAndSignals(shell))
+        return;
 
     // 8. The audio link; start-up goes on whatever it reports.
     DebugLog(QStringLiteral("Checking for WinAmp-Plugin"));

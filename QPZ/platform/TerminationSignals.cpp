@@ -24,13 +24,12 @@ void OnSignal(int signalNumber)
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
+void TerminationSignals::CatchFromNow()
 {
+    if (signalPipe[0] >= 0)
+        return;
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return; // without the pipe the signals keep their default effect
-
-    m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::OnReadable);
 
     struct sigaction action = {};
     action.sa_handler = OnSignal;
@@ -38,6 +37,17 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     for (const int signalNumber : HandledSignals)
         ::sigaction(signalNumber, &action, nullptr);
+}
+
+TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
+{
+    CatchFromNow();
+    if (signalPipe[0] < 0)
+        return;
+    // Signals caught before this object existed are still in the pipe and reported as soon as
+    // the event loop runs.
+    m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::ReportPending);
 }
 
 TerminationSignals::~TerminationSignals()
@@ -52,9 +62,9 @@ TerminationSignals::~TerminationSignals()
     signalPipe[0] = signalPipe[1] = -1;
 }
 
-void TerminationSignals::OnReadable()
+void TerminationSignals::ReportPending()
 {
     unsigned char byte = 0;
-    while (::read(signalPipe[0], &byte, 1) == 1)
+    while (signalPipe[0] >= 0 && ::read(signalPipe[0], &byte, 1) == 1)
         emit TerminationRequested(byte);
 }

@@ -13,14 +13,19 @@ class TerminationSignals : public QObject
     Q_OBJECT
 
 public:
+    // Catches the signals from now on, before any event loop exists: they are kept until an
+    // object is there to report them. The program calls this first thing.
+    static void CatchFromNow();
+
     explicit TerminationSignals(QObject *parent = nullptr);
     ~TerminationSignals() override;
+
+    // Reports the signals caught so far at once, without waiting for the event loop.
+    void ReportPending();
 
 signals:
     void TerminationRequested(int signalNumber);
 
 private:
-    void OnReadable();
-
     QSocketNotifier *m_notifier = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "Recorders.h"
+#include "SpecialFiles.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
@@ -149,13 +150,50 @@ private slots:
         QCOMPARE(messages.Texts[0],
                  QString("Fehler beim Laden der Konfigurationsdatei:\n62: Input past end of "
                          "file\nVermutich ist die Datei korrupt."));
-        // Fields before the break hold the file's values, later texts are empty and later
-        // numbers keep their defaults.
+        // Fields before the break hold the file's values, later ones keep their defaults.
         QCOMPARE(Config.MoviesDir, QString("/opt/qpz"));
         QCOMPARE(Config.PluginNames.size(), 2);
         QCOMPARE(Config.RemotePassword, QString());
-        QCOMPARE(Config.ServerHost, QString());
+        QCOMPARE(Config.ServerHost, QString("localhost"));
         QCOMPARE(Config.ServerPort, 9828);
+        QCOMPARE(Config.LastPlaylist, QString());
+    }
+
+    // A file cut inside a field: no text field may come out empty, or it would be saved so at
+    // shutdown (an empty movies folder, an input mode that is neither of the two).
+    void fieldsAfterABreakKeepTheirDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("cutInside");
+        QTest::addColumn<bool>("moviesDirRead");
+        QTest::addColumn<int>("pluginNames");
+        QTest::newRow("MoviesDir") << QByteArray("/filme") << false << 1;
+        QTest::newRow("PluginNames") << QByteArray("UDP-Ausgabe") << true << 1;
+        QTest::newRow("InputMode") << QByteArray("UDP-Port") << true << 2;
+    }
+    void fieldsAfterABreakKeepTheirDefaults()
+    {
+        QFETCH(QByteArray, cutInside);
+        QFETCH(bool, moviesDirRead);
+        QFETCH(int, pluginNames);
+        ConfigRecord record = TwoSlotDefaults();
+        record.MoviesDir = QStringLiteral("/filme");
+        record.InputMode = InputModeNames[1];
+        record.ServerHost = QStringLiteral("tafel.local");
+        record.LastPlaylist = QStringLiteral("/home/anna/party.qpp");
+        const QByteArray bytes = ConfigFile::Write(record);
+        const QString path = PathOf(QStringLiteral("cut.cfg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes.left(bytes.indexOf(cutInside) + 2));
+        file.close();
+
+        LoadConfig(path);
+        QCOMPARE(messages.Texts.size(), 1);
+        QCOMPARE(Config.MoviesDir, moviesDirRead ? record.MoviesDir : ProgramFolder());
+        QCOMPARE(Config.PluginNames.size(), pluginNames);
+        QCOMPARE(Config.PluginNames.size(), Config.PluginActive.size());
+        QCOMPARE(Config.InputMode, InputModeNames[0]);
+        QCOMPARE(Config.ServerHost, QStringLiteral("localhost"));
         QCOMPARE(Config.LastPlaylist, QString());
     }
 
@@ -163,7 +201,27 @@ private slots:
     {
         LoadConfig(Install("AbsurdListCount.cfg"));
         QCOMPARE(messages.Texts.size(), 1);
-        QVERIFY(Config.PluginNames.isEmpty());
+        QCOMPARE(Config.PluginNames, QStringList { QString() }); // the default
+    }
+
+    void nonRegularFilesAreReportedWithoutBlocking_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("link to /dev/zero") << false;
+    }
+    void nonRegularFilesAreReportedWithoutBlocking()
+    {
+        QFETCH(bool, fifo);
+        const QString path = PathOf(QStringLiteral("special.cfg"));
+        QFile::remove(path);
+        QVERIFY(fifo ? MakeFifo(path) : LinkToEndlessDevice(path));
+        LoadConfig(path);
+        QCOMPARE(messages.Texts.size(), 1);
+        QVERIFY(messages.Texts[0].startsWith("Fehler beim Laden der Konfigurationsdatei:\n75: "));
+        const ConfigRecord loaded = Config;
+        SetDefaultConfig();
+        QCOMPARE(loaded, Config);
     }
 
     void firstStartCreatesAnEmptyFile()

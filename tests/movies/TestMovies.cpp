@@ -1,4 +1,5 @@
 #include "Recorders.h"
+#include "SpecialFiles.h"
 
 #include "config/ConfigRecord.h"
 #include "movies/MovieList.h"
@@ -6,7 +7,9 @@
 #include "movies/modQLM.h"
 #include "playback/PlaybackFlags.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -194,6 +197,42 @@ private slots:
         QVERIFY(MovieFrameCount >= 0);
     }
 
+    void onlyRegularFilesWithinTheCapAreRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "device";
+        QTest::newRow("larger than the cap") << "huge";
+    }
+    void onlyRegularFilesWithinTheCapAreRead()
+    {
+        // Each would block in open() or be read forever (or into gigabytes of memory).
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("x.qlm"));
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == QLatin1String("fifo"))
+            QVERIFY(MakeFifo(path));
+        else if (kind == QLatin1String("device"))
+            QVERIFY(LinkToEndlessDevice(path));
+        else
+            QVERIFY(MakeSparseFile(path, MaxMovieFileSize));
+        QVERIFY(LoadMovieData(Frame(10, { AllLit })));
+
+        QString error;
+        QVERIFY(!LoadMovie(path, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(MovieFrameCount, 1);
+        QVERIFY(!GetMovieName(path));
+
+        Config.MoviesDir = folder.path();
+        RecordingStatus status;
+        QCOMPARE(PlayMovie(QStringLiteral("x.qlm"), 0, 1), MovieOutcome::Unreadable);
+        QCOMPARE(status.Lines.size(), 1);
+    }
+
     void movieNames_data()
     {
         QTest::addColumn<QByteArray>("head");
@@ -360,6 +399,19 @@ private slots:
         QCOMPARE(PlayMovie(QStringLiteral("long.qlm"), 0, 100), MovieOutcome::Played);
         QCOMPARE(simulation.Frames.size(), size_t(2));
         QVERIFY(simulation.Frames.back() == LedFrame {});
+    }
+
+    void frameLongerThanATimerCanHoldIsWaitedInSteps()
+    {
+        // 999999999 ms slowed down to three times as long no longer fits a timer's int.
+        QTemporaryDir folder;
+        Config.MoviesDir = folder.path();
+        QVERIFY(WriteFile(folder.filePath("endless.qlm"), Frame(999'999'999, { AllLit })));
+        RecordingSimulation simulation;
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("[Tt]imer")));
+        QTimer::singleShot(50, [] { AbortItem = true; });
+        QCOMPARE(PlayMovie(QStringLiteral("endless.qlm"), -200, 1), MovieOutcome::Played);
+        QCOMPARE(simulation.Frames.size(), size_t(1));
     }
 
     void nestedPlayOfShorterMovie()

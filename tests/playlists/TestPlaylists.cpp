@@ -1,4 +1,5 @@
 #include "Recorders.h"
+#include "SpecialFiles.h"
 
 #include "playlists/IniDocument.h"
 #include "playlists/PlaylistFile.h"
@@ -92,6 +93,40 @@ private slots:
                  value);
     }
 
+    // The line forms a hand-edited or hostile file may hold, read for section "S", key "K".
+    void iniLineForms_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("value");
+        const QByteArray longName(300, 'S');
+        QTest::newRow("CR LF") << QByteArray("[S]\r\nK=v\r\n") << "v";
+        QTest::newRow("CR inside a value stays") << QByteArray("[S]\nK=a\rb\n") << "a\rb";
+        QTest::newRow("blanks before the CR") << QByteArray("[S]\nK= v \t\r\n") << "v";
+        QTest::newRow("no line end at the end") << QByteArray("[S]\nK=v") << "v";
+        QTest::newRow("header with blanks, no bracket") << QByteArray("  [ s \n k =v\n") << "v";
+        QTest::newRow("key before any section") << QByteArray("K=v\n[S]\n") << "<default>";
+        QTest::newRow("first key wins, even empty") << QByteArray("[S]\nK=\nK=v\n") << "<default>";
+        QTest::newRow("one quote is kept") << QByteArray("[S]\nK=\"abc\n") << "\"abc";
+        QTest::newRow("quotes, then cut")
+            << QByteArray("[S]\nK='" + QByteArray(1500, 'x') + "'\n") << QString(1023, u'x');
+        QTest::newRow("overlong key is no match")
+            << QByteArray("[S]\n" + QByteArray(300, 'K') + "=x\nK=v\n") << "v";
+        QTest::newRow("overlong header is a section of its own")
+            << QByteArray("[S]\n[" + longName + "]\nK=v\n") << "<default>";
+        QTest::newRow("comment with =") << QByteArray("[S]\n;K=v\n") << "<default>";
+    }
+    void iniLineForms()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, value);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("forms.ini"));
+        QVERIFY(WriteFile(path, text));
+        QCOMPARE(ReadIniValue(path, QStringLiteral("S"), QStringLiteral("K"),
+                              QStringLiteral("<default>")),
+                 value);
+    }
+
     void iniWriting()
     {
         QTemporaryDir folder;
@@ -171,6 +206,41 @@ private slots:
         QCOMPARE(playlist.Count(), MaxPlaylistEntries);
         QCOMPARE(playlist.Entry(0).Description, QStringLiteral("Erster"));
         QCOMPARE(status.Lines.size(), 1);
+    }
+
+    void nonRegularAndOversizedFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "device";
+        QTest::newRow("larger than the cap") << "huge";
+    }
+    void nonRegularAndOversizedFilesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("x.qpp"));
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(MakeFifo(path));
+        else if (kind == QLatin1String("device"))
+            QVERIFY(LinkToEndlessDevice(path));
+        else
+            QVERIFY(MakeSparseFile(path, IniDocument::MaxFileSize));
+        PlaylistModel playlist;
+        playlist.Append(Row(QStringLiteral("1"), true, QStringLiteral("kept"), QString()));
+        RecordingStatus status;
+
+        QVERIFY(!LoadPlaylist(playlist, path));
+        QCOMPARE(playlist.Count(), 1);
+        QVERIFY(CurrentPlaylistPath.isEmpty());
+        // Only a regular file too large to be a playlist is worth a word; the others are
+        // skipped as a missing file is.
+        QCOMPARE(status.Lines.size(), kind == QLatin1String("huge") ? 1 : 0);
+
+        QCOMPARE(ReadIniValue(path, "General", "EntryCount", "<default>"), QString("<default>"));
+        QVERIFY(!SavePlaylist(playlist, path));
+        QVERIFY(!WriteIniValue(path, "General", "Repeat", "1"));
+        QVERIFY(CurrentPlaylistPath.isEmpty());
     }
 
     void saveThenLoadRoundTrips()

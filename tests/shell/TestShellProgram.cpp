@@ -142,6 +142,7 @@ class TestShellProgram : public QObject
 
 private slots:
     void startsInOrderAndShutsDownOnTerm();
+    void termDuringTheLoadErrorBoxShutsDown();
     void secondStartEndsAtOnceAndChangesNothing();
     void crashedRunDoesNotBlockTheNext();
     void standbyStartsCompanionAndEnds_data();
@@ -164,6 +165,23 @@ void TestShellProgram::startsInOrderAndShutsDownOnTerm()
     LoadConfig(folder.Path("QPZ.cfg"));
     QVERIFY(Config.PluginActive.at(0));
     QVERIFY2(folder.Runtime().entryList(QDir::Files).isEmpty(), "the instance lock is given back");
+}
+
+void TestShellProgram::termDuringTheLoadErrorBoxShutsDown()
+{
+    // A damaged configuration holds start-up in its error box, which waits for a click.
+    PlayerFolder folder;
+    QVERIFY(QFile::copy(QStringLiteral(QPZ_TEST_DATA "/config/TruncatedInServerHost.cfg"),
+                        folder.Path("QPZ.cfg")));
+    QProcess player;
+    QByteArray output;
+    folder.Start(player, { QStringLiteral("-debug") });
+    QVERIFY2(WaitForLine(player, output, "Loading configuration data"), output.constData());
+
+    player.terminate();
+    QVERIFY2(EndsCleanly(player, output), output.constData());
+    QVERIFY(!output.contains("Init complete!"));
+    QVERIFY(ConfigWritten(folder.Path("QPZ.cfg"))); // rewritten whole by the shutdown
 }
 
 void TestShellProgram::secondStartEndsAtOnceAndChangesNothing()

@@ -62,6 +62,7 @@ private slots:
     void startUpRunsItsStepsInOrder();
     void shutdownRunsItsStepsInOrder_data();
     void shutdownRunsItsStepsInOrder();
+    void lastPlaylistKeptWhenNoneWasLoaded();
     void standbyStartsCompanionAndShutsDown();
     void missingProgramFolderNeitherStopsNorHangs();
 
@@ -258,6 +259,21 @@ void TestShellSequence::shutdownRunsItsStepsInOrder()
     // A second request (another close, a signal, the standby) finds the shutdown done.
     m_window->close();
     QCOMPARE(m_ends, 1);
+}
+
+void TestShellSequence::lastPlaylistKeptWhenNoneWasLoaded()
+{
+    // The last playlist could not be loaded at start-up (missing, or a folder), and the user
+    // loaded no other: the setting must survive the shutdown.
+    Prepare({});
+    m_shell->hooks.CurrentPlaylistPath = [] { return QString(); };
+    RunStartUp(*m_shell);
+    m_window->close();
+    QCOMPARE(m_ends, 1);
+
+    Config = {};
+    LoadConfig(m_folder->filePath(QStringLiteral("QPZ.cfg")));
+    QCOMPARE(Config.LastPlaylist, m_folder->filePath(QStringLiteral("last.qpp")));
 }
 
 void TestShellSequence::standbyStartsCompanionAndShutsDown()

@@ -41,16 +41,19 @@ public:
         const int length = Word();
         value = AnsiToUnicode(QByteArray(Take(length), length));
     }
+    // A list is taken only when it was read whole; a broken one keeps what the record held.
     template<typename T>
     void List(QList<T> &values)
     {
         const int count = ListHeader();
-        values.clear();
+        QList<T> read;
+        read.reserve(count);
         for (int i = 0; i < count; ++i) {
             T value {};
             Element(value);
-            values.append(value);
+            read.append(value);
         }
+        values = std::move(read);
     }
 
 private:
@@ -158,12 +161,9 @@ ReadResult Read(const QByteArray &bytes, ConfigRecord &record)
     if (!bytes.startsWith(QByteArray::fromRawData(Marker, MarkerLength)))
         return {ReadResult::WrongMarker, 0, {}};
 
-    for (QString *text : {&record.MoviesDir, &record.InputMode, &record.RemotePassword,
-                          &record.ServerHost, &record.LastPlaylist})
-        text->clear();
-    record.PluginNames.clear();
-    record.PluginActive.clear();
-
+    // Every field is replaced as it is read, so the fields after a break keep what the record
+    // held: emptied texts would be saved at shutdown and make the damage permanent (an empty
+    // movies folder, an input mode that is neither of the two).
     Reader in(bytes, MarkerLength);
     try {
         Fields(in, record);

@@ -21,8 +21,7 @@ struct ReadResult
 };
 
 // Reads the fields into record. With a wrong marker the record is left alone. A broken file
-// leaves the fields read so far with the file's values, text fields and lists not yet read
-// empty, and other fields as they were.
+// leaves the fields read so far with the file's values and every other field as it was.
 ReadResult Read(const QByteArray &bytes, ConfigRecord &record);
 
 QByteArray Write(const ConfigRecord &record);

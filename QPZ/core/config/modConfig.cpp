@@ -3,6 +3,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigRecord.h"
 #include "log/UserMessages.h"
+#include "util/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,8 +42,11 @@ void LoadConfig(const QString &path)
             ReportLoadError(PathAccessError, file.errorString());
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        ReportLoadError(PathAccessError, file.errorString());
+    // A FIFO or a device in its place would block or never end; it is reported like a file
+    // that cannot be read.
+    QString error;
+    if (!OpenRegularFile(file, path, MaxConfigBytes, &error)) {
+        ReportLoadError(PathAccessError, error);
         return;
     }
     const QByteArray bytes = file.read(MaxConfigBytes);

@@ -2,6 +2,7 @@
 
 #include "log/DebugLog.h"
 #include "util/Ansi.h"
+#include "util/RegularFile.h"
 #include "util/TextNumbers.h"
 
 #include <QBuffer>
@@ -160,8 +161,9 @@ bool LoadMovieFrom(QIODevice &device, QString *error)
 {
     MovieParser parser;
     QByteArray chunk(ReadChunkSize, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = device.read(chunk.data(), ReadChunkSize);
+    // A file that grows while it is read stops at the cap all the same.
+    for (qint64 left = MaxMovieFileSize; left > 0;) {
+        const qint64 got = device.read(chunk.data(), std::min(ReadChunkSize, left));
         if (got < 0) {
             if (error)
                 *error = device.errorString();
@@ -169,6 +171,7 @@ bool LoadMovieFrom(QIODevice &device, QString *error)
         }
         if (got == 0)
             break;
+        left -= got;
         parser.Feed(chunk.constData(), got);
     }
     parser.Finish();
@@ -187,12 +190,9 @@ bool LoadMovie(const QString &Path, QString *error)
 {
     if (Path.isEmpty())
         return true;
-    QFile file(Path);
-    if (QFileInfo(Path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QFileInfo(Path).isDir() ? QStringLiteral("is a folder") : file.errorString();
+    QFile file;
+    if (!OpenRegularFile(file, Path, MaxMovieFileSize, error))
         return false;
-    }
     return LoadMovieFrom(file, error);
 }
 
@@ -222,12 +222,9 @@ std::optional<QString> MovieNameFromHead(const QByteArray &head, const QString &
 
 std::optional<QString> GetMovieName(const QString &Path, QString *error)
 {
-    QFile file(Path);
-    if (QFileInfo(Path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    QFile file;
+    if (!OpenRegularFile(file, Path, MaxMovieFileSize, error))
         return std::nullopt;
-    }
     const std::optional<QString> name
         = MovieNameFromHead(file.read(MovieNameHeadSize), QFileInfo(Path).fileName());
     if (!name && error)

@@ -23,6 +23,9 @@ class QIODevice;
 inline constexpr int MaxMovieLineLength = 4096;
 inline constexpr int MaxMovieCommentLength = 64 * 1024;
 inline constexpr int MaxMovieFrames = 1'000'000;
+// A movie file larger than this is not read: a million frames, the cap above, take about
+// 170 MB of text.
+inline constexpr qint64 MaxMovieFileSize = 256 * 1024 * 1024;
 
 // The frames of the loaded movie, index 0..MovieFrameCount (frame 0 is never played). They are
 // stored packed, one bit per LED, and unpacked into a LedFrame when read.
@@ -48,10 +51,11 @@ extern qint32 MovieFrameCount;
 extern QString MovieComment; // the comment lines, each followed by CR LF
 
 // Loads the movie file at Path into the store. An empty path does nothing and succeeds. A file
-// that cannot be opened or read leaves the store as it was and returns false with the reason.
-// Rows that a frame does not give stay dark.
+// that cannot be opened or read, that is not a regular file or that is larger than
+// MaxMovieFileSize leaves the store as it was and returns false with the reason. Rows that a
+// frame does not give stay dark.
 bool LoadMovie(const QString &Path, QString *error = nullptr);
-// The same from an open device, read in one buffered pass.
+// The same from an open device, read in one buffered pass up to MaxMovieFileSize bytes.
 bool LoadMovieFrom(QIODevice &device, QString *error = nullptr);
 bool LoadMovieData(const QByteArray &data);
 

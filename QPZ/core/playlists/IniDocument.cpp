@@ -1,9 +1,9 @@
 #include "playlists/IniDocument.h"
 
 #include "util/Ansi.h"
+#include "util/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -50,17 +50,9 @@ QString IniDocument::Fold(const QString &name)
 bool IniDocument::Load(const QString &path, QString *error)
 {
     Parse({});
-    QFile file(path);
-    if (QFileInfo(path).size() > MaxFileSize) {
-        if (error)
-            *error = QStringLiteral("file too large");
+    QFile file;
+    if (!OpenRegularFile(file, path, MaxFileSize, error))
         return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
     Parse(file.read(MaxFileSize));
     return true;
 }
@@ -121,23 +113,6 @@ QByteArray IniDocument::ToBytes() const
             text += line + QStringLiteral("\r\n");
     }
     return UnicodeToAnsi(text);
-}
-
-std::optional<QString> IniDocument::Value(const QString &section, const QString &key) const
-{
-    const auto s = m_sectionIndex.constFind(Fold(section));
-    if (s == m_sectionIndex.constEnd())
-        return std::nullopt;
-    const Section &found = m_sections[size_t(*s)];
-    const auto k = found.keyLines.constFind(Fold(key));
-    if (k == found.keyLines.constEnd())
-        return std::nullopt;
-    const QString &line = found.lines[size_t(*k)];
-    QString value = TrimBlanks(QStringView(line).mid(line.indexOf(u'=') + 1));
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
-        && value.back() == value.front())
-        value = value.mid(1, value.size() - 2);
-    return value;
 }
 
 void IniDocument::SetValue(const QString &section, const QString &key, const QString &value)

@@ -7,11 +7,12 @@
 #include <optional>
 #include <vector>
 
-// An INI text file held in memory with the usual profile-file rules: section and key names
-// match without regard to case (the first occurrence wins), values are trimmed and lose one
-// pair of enclosing quotes, ";" starts a comment line, text is Windows-1252. Writing a value
-// changes only its own line (or adds one), so every other section, key, comment and blank line
-// of the file is kept as it was.
+// An INI text file held in memory so that single values can be written with the usual
+// profile-file rules: section and key names match without regard to case (the first
+// occurrence wins), ";" starts a comment line, text is Windows-1252. Writing a value changes
+// only its own line (or adds one), so every other section, key, comment and blank line of the
+// file is kept as it was. Reading values is IniScanner's job, which keeps only what it is
+// asked for.
 class IniDocument
 {
 public:
@@ -19,8 +20,8 @@ public:
     // not be pulled into memory whole.
     static constexpr qint64 MaxFileSize = 32 * 1024 * 1024;
 
-    // Reads the file. A missing, unreadable or oversized file gives false and an empty
-    // document.
+    // Reads the file. A missing, unreadable or oversized file, or one that is not a regular
+    // file, gives false and an empty document.
     bool Load(const QString &path, QString *error = nullptr);
     // Writes the document in one step (a half-written file is never left behind).
     bool Save(const QString &path, QString *error = nullptr) const;
@@ -28,8 +29,6 @@ public:
     void Parse(const QByteArray &bytes);
     QByteArray ToBytes() const;
 
-    // The value as the profile routines return it; none when the key or section is missing.
-    std::optional<QString> Value(const QString &section, const QString &key) const;
     // Replaces the key's value, adding the key (after the section's last line) or the section
     // (at the end of the file) as needed. Line breaks in the value become blanks, so a value
     // can never start a line of its own.

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Single INI values, read and written with the rules of IniDocument.
 
 // At most this many characters of a value come back, as with a 1024-character buffer.
@@ -17,7 +19,6 @@ QString ReadIniValue(const QString &File, const QString &Section, const QString 
 bool WriteIniValue(const QString &File, const QString &Section, const QString &Key,
                    const QString &Value);
 
-class IniDocument;
-// The reading rule of ReadIniValue applied to a document already in memory.
-QString ReadIniValue(const IniDocument &document, const QString &Section, const QString &Key,
-                     const QString &Default);
+// The reading rule of ReadIniValue for a value already read (cut to MaxIniValueLength):
+// Default when it is missing or empty.
+QString IniValueOr(const std::optional<QString> &value, const QString &Default);

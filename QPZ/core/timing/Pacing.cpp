@@ -19,6 +19,8 @@ constexpr double MinLateToleranceMs = 2.0;
 constexpr double SpinMarginMs = 0.3;
 // Stop handling events this long before a deadline; a precise timer fires up to ~1 ms late.
 constexpr double EventSlackMs = 2.0;
+// The longest interval one timer start is given; QTimer takes an int of milliseconds.
+constexpr double MaxTimerStepMs = 24.0 * 60 * 60 * 1000;
 
 const QElapsedTimer &Clock()
 {
@@ -52,15 +54,22 @@ void WaitUntil(double deadlineMs, const StopPredicate &stop)
     const double eventTimeMs = deadlineMs - EventSlackMs - NowMs();
     if (eventTimeMs > 0 && QCoreApplication::instance()) {
         // A precise single-shot timer wakes the loop when it is time to stop handling events;
-        // in between the thread sleeps in the event dispatcher, using no CPU.
+        // in between the thread sleeps in the event dispatcher, using no CPU. A wait longer
+        // than a timer can hold (a long frame slowed down further) is waited in steps.
         bool woken = false;
         QTimer wake;
         wake.setTimerType(Qt::PreciseTimer);
         wake.setSingleShot(true);
         QObject::connect(&wake, &QTimer::timeout, [&woken] { woken = true; });
-        wake.start(int(eventTimeMs));
-        while (!woken && !stopped())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // Less than a millisecond left after a step is slept below, as any short remainder.
+        double leftMs = eventTimeMs;
+        do {
+            woken = false;
+            wake.start(int(std::min(leftMs, MaxTimerStepMs)));
+            while (!woken && !stopped())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            leftMs = deadlineMs - EventSlackMs - NowMs();
+        } while (leftMs >= 1 && !stopped());
     } else if (QCoreApplication::instance()) {
         QCoreApplication::processEvents();
     }
