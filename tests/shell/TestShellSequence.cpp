@@ -357,9 +357,11 @@ void TestShellSequence::minimisingHidesOnlyWithTrayIcon()
     m_window->SetHideWhenMinimised(trayIcon);
     m_window->show();
     m_window->setWindowState(Qt::WindowMinimized);
+    // The hide is deferred to the event loop: the short wait lets a wrongful hide happen
+    // without a tray icon, and the retrying check waits for the rightful one on a busy machine.
     QTest::qWait(20);
-    QCOMPARE(m_window->isVisible(), !trayIcon);
-    QCOMPARE(m_window->isMinimized(), !trayIcon);
+    QTRY_COMPARE(m_window->isVisible(), !trayIcon);
+    QTRY_COMPARE(m_window->isMinimized(), !trayIcon);
 }
 
 QTEST_MAIN(TestShellSequence)
