@@ -4,6 +4,7 @@
 #include "gui/EmulationPanel.h"
 #include "gui/EntryEditor.h"
 #include "gui/LedSimulation.h"
+#include "gui/frmConfig.h"
 #include "gui/PlaylistPanel.h"
 #include "log/UserMessages.h"
 #include "playback/PlaylistRunner.h"
@@ -48,6 +49,7 @@ frmMain::frmMain(PlaylistRunner &runner, QWidget *parent)
     connect(&runner, &PlaylistRunner::PlayingChanged, m_playlist, &PlaylistPanel::SetPlaying);
     connect(&runner, &PlaylistRunner::PlayingChanged, m_editor, &EntryEditor::SetPlaying);
     connect(&runner, &PlaylistRunner::TestPlayingChanged, m_editor, &EntryEditor::SetTestPlaying);
+    connect(m_playlist, &PlaylistPanel::ConfigClicked, this, &frmMain::ShowConfig);
     connect(m_editor, &EntryEditor::TestPlayClicked, &runner,
             [this, &runner] { runner.ToggleTestPlay(m_editor->Values()); });
 
@@ -71,6 +73,17 @@ LedSimulation *frmMain::Simulation() const
 void frmMain::SelectEditorDefaults()
 {
     m_editor->SelectDefaults();
+}
+
+void frmMain::ShowConfig()
+{
+    if (!m_config) {
+        m_config = new frmConfig(this);
+        m_config->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_config->show();
+    m_config->raise();
+    m_config->activateWindow();
 }
 
 void frmMain::ShowAboutNotice(const QString &notice)
