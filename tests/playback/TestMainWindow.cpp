@@ -7,6 +7,8 @@
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistModel.h"
 
+#include "Tastux.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -77,16 +79,16 @@ private slots:
             entry.Repetitions = QStringLiteral("1");
             playlist.Append(entry);
         }
-        auto *play = window.findChild<QPushButton *>(QStringLiteral("cmdPlayList"));
-        auto *load = window.findChild<QPushButton *>(QStringLiteral("cmdLoad"));
+        auto *play = window.findChild<Tastux *>(QStringLiteral("cmdPlayList"));
+        auto *load = window.findChild<Tastux *>(QStringLiteral("cmdLoad"));
         auto *info = window.findChild<QPlainTextEdit *>(QStringLiteral("txtMovieInfo"));
         auto *list = window.findChild<QTreeView *>(QStringLiteral("lvPlaylist"));
         QCOMPARE(list->model()->columnCount(), 7);
 
         bool checkedWhilePlaying = false;
         QTimer::singleShot(100, &window, [&] {
-            QCOMPARE(play->text(), QStringLiteral("Stop"));
-            QVERIFY(!load->isEnabled());
+            QCOMPARE(play->Caption(), QStringLiteral("Stop"));
+            QVERIFY(!load->Enabled());
             QCOMPARE(info->toPlainText(), QStringLiteral("name = b\n"));
             QCOMPARE(list->currentIndex().row(), 1);
             checkedWhilePlaying = true;
@@ -94,8 +96,8 @@ private slots:
         });
         QTest::mouseClick(play, Qt::LeftButton); // returns when playback has stopped
         QVERIFY(checkedWhilePlaying);
-        QCOMPARE(play->text(), QStringLiteral("Wiedergabe"));
-        QVERIFY(load->isEnabled());
+        QCOMPARE(play->Caption(), QStringLiteral("Wiedergabe"));
+        QVERIFY(load->Enabled());
         QVERIFY(StopPlaylist);
     }
 
