@@ -103,6 +103,8 @@ PlaylistPanel::PlaylistPanel(PlaylistRunner &runner, QWidget *parent)
     m_lvPlaylist->setAllColumnsShowFocus(true);
     m_lvPlaylist->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_lvPlaylist->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_lvPlaylist, &QTreeView::clicked, this,
+            [this](const QModelIndex &index) { emit RowClicked(index.row()); });
     QHeaderView *header = m_lvPlaylist->header();
     header->setStretchLastSection(true);
     // Narrow columns fit their caption, the name and transition columns their usual texts.

@@ -28,6 +28,8 @@ signals:
     void MoveUpClicked();
     void MoveDownClicked();
     void DeleteClicked();
+    // A click on a row of lvPlaylist (0-based).
+    void RowClicked(int row);
 
 protected:
     void connectNotify(const QMetaMethod &signal) override;

@@ -10,6 +10,8 @@
 #include "Tastux.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -99,6 +101,58 @@ private slots:
         QCOMPARE(play->Caption(), QStringLiteral("Wiedergabe"));
         QVERIFY(load->Enabled());
         QVERIFY(StopPlaylist);
+    }
+
+    // The editor's buttons and the row click work on the list; the switches follow the
+    // playlist's flags; the settings button opens the dialog beside the window.
+    void editorAndButtonsWorkTheList()
+    {
+        PlaylistModel playlist;
+        PlaylistRunner runner(playlist);
+        frmMain window(runner);
+        window.show();
+        window.FillMovieList();
+        auto *movies = window.findChild<QComboBox *>(QStringLiteral("cmbMovie"));
+        auto *list = window.findChild<QTreeView *>(QStringLiteral("lvPlaylist"));
+        const auto choose = [movies](int index) {
+            movies->setCurrentIndex(index);
+            emit movies->activated(index);
+        };
+        const auto click = [&window](const char *name) {
+            QTest::mouseClick(window.findChild<QWidget *>(QLatin1String(name)), Qt::LeftButton);
+        };
+
+        choose(5); // Digitaluhr
+        window.findChild<QLineEdit *>(QStringLiteral("txtDuration"))->setText(QStringLiteral("12"));
+        click("cmdAdd");
+        choose(9); // b
+        click("cmdAdd");
+        QCOMPARE(playlist.Count(), 2);
+        QCOMPARE(playlist.Entry(0).Duration, QStringLiteral("12s"));
+        QCOMPARE(playlist.Entry(1).Description, QStringLiteral("b"));
+
+        // Clicking the clock's row brings it back into the editor.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(playlist.index(0, PlaylistModel::NameColumn)).center());
+        QCOMPARE(movies->currentIndex(), 5);
+        QVERIFY(window.findChild<QWidget *>(QStringLiteral("picControlsDuration"))->isVisible());
+        click("cmdListDown");
+        QCOMPARE(playlist.Entry(1).Filename, QStringLiteral("[clock 1]"));
+        click("cmdListDel");
+        QCOMPARE(playlist.Count(), 1);
+
+        auto *repeat = window.findChild<Tastux *>(QStringLiteral("chkRepeat"));
+        QCOMPARE(repeat->Value(), 1);
+        click("chkRepeat");
+        QVERIFY(!playlist.Repeat());
+        playlist.SetShuffle(true);
+        QCOMPARE(window.findChild<Tastux *>(QStringLiteral("chkShuffle"))->Value(), 1);
+
+        click("cmdConfig");
+        auto *settings = window.findChild<QDialog *>(QStringLiteral("frmConfig"));
+        QVERIFY(settings && settings->isVisible() && !settings->isModal());
+        click("cmdConfig"); // brought to the front, not opened twice
+        QCOMPARE(window.findChildren<QDialog *>(QStringLiteral("frmConfig")).size(), 1);
     }
 
 private:
