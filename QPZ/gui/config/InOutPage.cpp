@@ -70,7 +70,12 @@ InOutPage::InOutPage(QWidget *parent) : ConfigPage(parent)
     none->setAlignment(Qt::AlignCenter);
     internLayout->addWidget(none);
 
-    // Both panels share one place; the input mode decides which one shows.
+    // Both panels share one place, sized for the larger; the input mode decides which shows.
+    for (QWidget *panel : { m_picControlsUDPIn, m_picControlsIntern }) {
+        QSizePolicy policy = panel->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        panel->setSizePolicy(policy);
+    }
     auto *panels = new QGridLayout;
     panels->addWidget(m_picControlsUDPIn, 0, 0);
     panels->addWidget(m_picControlsIntern, 0, 0);
