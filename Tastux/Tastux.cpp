@@ -13,7 +13,8 @@ namespace {
 
 constexpr int RimTwips = 30; // the button face shows this much around the panel
 constexpr int GapTwips = 60; // between picture and caption
-constexpr int MarginTwips = 240; // a caption wider than the button minus this (and the picture) wraps
+constexpr int MarginTwips
+    = 240; // a caption wider than the button minus this (and the picture) wraps
 
 int ToPixels(double twips)
 {
@@ -219,8 +220,8 @@ void Tastux::SetAlignment(EnumAlign alignment)
 {
     m_alignment = alignment;
     const Qt::Alignment horizontal = alignment == AlgnRight ? Qt::AlignRight
-        : alignment == AlgnCenter                          ? Qt::AlignHCenter
-                                                           : Qt::AlignLeft;
+        : alignment == AlgnCenter                           ? Qt::AlignHCenter
+                                                            : Qt::AlignLeft;
     m_lblCaption->setAlignment(horizontal | Qt::AlignVCenter);
     Layout();
     Changed("Alignment");

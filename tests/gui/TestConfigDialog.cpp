@@ -99,8 +99,7 @@ void TestConfigDialog::opensWithConfigAndApplies()
     QCOMPARE(Config.Reaction, 40);
     QCOMPARE(Config.MoviesDir, QStringLiteral("/shows"));
     // Applied at once: the UDP input and the remote control are bound afresh.
-    QCOMPARE(m_hookCalls,
-             QStringList({ "bind udp 4712", "close remote", "listen remote" }));
+    QCOMPARE(m_hookCalls, QStringList({ "bind udp 4712", "close remote", "listen remote" }));
 }
 
 void TestConfigDialog::cancelAndOk()
@@ -145,12 +144,17 @@ void TestConfigDialog::portIsCheckedOnLeaving_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("warning");
 
-    const QString range = QStringLiteral("Ungültiger Port: Eingabe muss zwischen 1 und 32768 liegen.");
-    QTest::newRow("UDP 0") << "txtUDPInPort" << "0" << range;
-    QTest::newRow("UDP 32768") << "txtUDPInPort" << "32768" << QString();
-    QTest::newRow("UDP 40000") << "txtUDPInPort" << "40000" << range;
-    QTest::newRow("server, no number")
-        << "txtTafelwerkPort" << "x1" << "Ungültiger Port: Eingabe muss eine Zahl sein.";
+    const QString range
+        = QStringLiteral("Ungültiger Port: Eingabe muss zwischen 1 und 32768 liegen.");
+    QTest::newRow("UDP 0") << "txtUDPInPort"
+                           << "0" << range;
+    QTest::newRow("UDP 32768") << "txtUDPInPort"
+                               << "32768" << QString();
+    QTest::newRow("UDP 40000") << "txtUDPInPort"
+                               << "40000" << range;
+    QTest::newRow("server, no number") << "txtTafelwerkPort"
+                                       << "x1"
+                                       << "Ungültiger Port: Eingabe muss eine Zahl sein.";
 }
 
 void TestConfigDialog::portIsCheckedOnLeaving()
@@ -201,8 +205,7 @@ void TestConfigDialog::missingMoviesDirLetsTheFocusGo()
     folder->setText(QStringLiteral("/no/such/folder"));
     auto *browse = Find<QWidget>(&dialog, "cmdBrowse");
     browse->setFocus(Qt::TabFocusReason);
-    QCOMPARE(m_messages.Texts,
-             QStringList { "Das angegebene Movie-Verzeichnis existiert nicht." });
+    QCOMPARE(m_messages.Texts, QStringList { "Das angegebene Movie-Verzeichnis existiert nicht." });
     QTest::qWait(20);
     QVERIFY(browse->hasFocus());
 }
@@ -240,8 +243,8 @@ void TestConfigDialog::lineTestReachesActivePluginsOnly()
 
     const QStringList calls = CallsOf(active);
     QCOMPARE(calls.mid(1),
-             QStringList({ "SetData 3 1", "SetData 3 0", "SetData 9 1", "SetClock 1",
-                           "SetStrobe 1", "SetOE 1" }));
+             QStringList({ "SetData 3 1", "SetData 3 0", "SetData 9 1", "SetClock 1", "SetStrobe 1",
+                           "SetOE 1" }));
     QCOMPARE(CallsOf(inactive).size(), 1); // Init only
 
     // With no plug-in active nothing is called.

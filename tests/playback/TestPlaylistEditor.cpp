@@ -32,7 +32,8 @@ QStringList Rows(const PlaylistModel &playlist)
 
 PlaylistModel &ThreeRows(PlaylistModel &playlist)
 {
-    for (const char *item : { "Digitaluhr ([clock 1])", "Binäruhr ([clock 2])", "VU-Meter ([vumeter])" })
+    for (const char *item :
+         { "Digitaluhr ([clock 1])", "Binäruhr ([clock 2])", "VU-Meter ([vumeter])" })
         AddEditorEntry(playlist, Editor(QString::fromUtf8(item)));
     return playlist;
 }
@@ -63,20 +64,26 @@ private slots:
         QTest::addColumn<QString>("durationText");
         QTest::addColumn<QStringList>("row"); // Description, Duration, Repetitions, Boost, Filename
 
-        QTest::newRow("scroll text")
-            << "Scrolltext ([scroll])" << "30"
-            << QStringList { "(Scrolltext: Hallo | R->L)", "-", "-", "-",
-                             "[scroll|Hallo|R->L|165|QPZ, 6pt, N]" };
-        QTest::newRow("clock") << "Digitaluhr ([clock 1])" << "30"
+        QTest::newRow("scroll text") << "Scrolltext ([scroll])"
+                                     << "30"
+                                     << QStringList { "(Scrolltext: Hallo | R->L)", "-", "-", "-",
+                                                      "[scroll|Hallo|R->L|165|QPZ, 6pt, N]" };
+        QTest::newRow("clock") << "Digitaluhr ([clock 1])"
+                               << "30"
                                << QStringList { "(Digitaluhr)", "30s", "-", "-", "[clock 1]" };
         QTest::newRow("duration 2,5 stops at the comma")
-            << "VU-Meter ([vumeter])" << "2,5" << QStringList { "(VU-Meter)", "2s", "-", "-", "[vumeter]" };
+            << "VU-Meter ([vumeter])"
+            << "2,5" << QStringList { "(VU-Meter)", "2s", "-", "-", "[vumeter]" };
         QTest::newRow("duration 2.5")
-            << "Binäruhr ([clock 2])" << "2.5" << QStringList { "(Binäruhr)", "2.5s", "-", "-", "[clock 2]" };
-        QTest::newRow("movie") << "a (a.qlm)" << "30" << QStringList { "a", "-", "2", "-50%", "a.qlm" };
+            << "Binäruhr ([clock 2])"
+            << "2.5" << QStringList { "(Binäruhr)", "2.5s", "-", "-", "[clock 2]" };
+        QTest::newRow("movie") << "a (a.qlm)"
+                               << "30" << QStringList { "a", "-", "2", "-50%", "a.qlm" };
         QTest::newRow("random movie from the gallery")
-            << "Zufallsfilm ([shuffleweb])" << "30"
-            << QStringList { "(Zufallsfilm von QuarnoLights-Galerie)", "-", "2", "-50%", "[shuffleweb]" };
+            << "Zufallsfilm ([shuffleweb])"
+            << "30"
+            << QStringList { "(Zufallsfilm von QuarnoLights-Galerie)", "-", "2", "-50%",
+                             "[shuffleweb]" };
     }
 
     void addedRows()
@@ -142,16 +149,14 @@ private slots:
         MoveSelectedEntryUp(playlist);
         MoveSelectedEntryUp(playlist);
         MoveSelectedEntryUp(playlist); // already first
-        QCOMPARE(Rows(playlist),
-                 QStringList({ "3 (VU-Meter)", "1 (Digitaluhr)", "2 (Binäruhr)" }));
+        QCOMPARE(Rows(playlist), QStringList({ "3 (VU-Meter)", "1 (Digitaluhr)", "2 (Binäruhr)" }));
         QCOMPARE(playlist.SelectedRow(), 0);
         QCOMPARE(playlist.Selection()->currentIndex().row(), 0);
         QVERIFY(!playlist.Entry(0).Checked);
         QVERIFY(!playlist.Entry(0).Played);
 
         MoveSelectedEntryDown(playlist);
-        QCOMPARE(Rows(playlist),
-                 QStringList({ "1 (Digitaluhr)", "3 (VU-Meter)", "2 (Binäruhr)" }));
+        QCOMPARE(Rows(playlist), QStringList({ "1 (Digitaluhr)", "3 (VU-Meter)", "2 (Binäruhr)" }));
         QCOMPARE(playlist.SelectedRow(), 1);
         playlist.SelectRow(2);
         MoveSelectedEntryDown(playlist); // already last
@@ -183,7 +188,8 @@ private slots:
         ChangeSelectedEntry(playlist, Editor(QStringLiteral("X ([unknown])")));
         entry = playlist.Entry(1);
         QVERIFY(!entry.Checked);
-        QCOMPARE((QStringList { entry.Description, entry.Repetitions, entry.Transition, entry.Filename }),
+        QCOMPARE((QStringList { entry.Description, entry.Repetitions, entry.Transition,
+                                entry.Filename }),
                  QStringList({ "a", "1", "[Kein]", "[unknown]" }));
     }
 
@@ -203,8 +209,8 @@ private slots:
         QFETCH(QString, filename);
         QFETCH(int, movieIndex);
 
-        const QStringList items = { "Binäruhr ([clock 2])", "Scrolltext ([scroll])",
-                                    "a (a.qlm)", "ba (ba.qlm)" };
+        const QStringList items
+            = { "Binäruhr ([clock 2])", "Scrolltext ([scroll])", "a (a.qlm)", "ba (ba.qlm)" };
         PlaylistEntry row;
         row.Filename = filename;
         row.Duration = QStringLiteral("2.5s");

@@ -27,12 +27,15 @@ struct EventLog
 {
     explicit EventLog(Tastux &button)
     {
-        QObject::connect(&button, &Tastux::MouseDown, &button,
-                         [this, &button] { Lines << QStringLiteral("MouseDown v=%1").arg(button.Value()); });
-        QObject::connect(&button, &Tastux::MouseUp, &button,
-                         [this, &button] { Lines << QStringLiteral("MouseUp v=%1").arg(button.Value()); });
-        QObject::connect(&button, &Tastux::Click, &button,
-                         [this, &button] { Lines << QStringLiteral("Click v=%1").arg(button.Value()); });
+        QObject::connect(&button, &Tastux::MouseDown, &button, [this, &button] {
+            Lines << QStringLiteral("MouseDown v=%1").arg(button.Value());
+        });
+        QObject::connect(&button, &Tastux::MouseUp, &button, [this, &button] {
+            Lines << QStringLiteral("MouseUp v=%1").arg(button.Value());
+        });
+        QObject::connect(&button, &Tastux::Click, &button, [this, &button] {
+            Lines << QStringLiteral("Click v=%1").arg(button.Value());
+        });
     }
     QStringList Lines;
 };
@@ -107,12 +110,14 @@ private slots:
         button.resize(120, 30);
         button.show();
         QList<QVariantList> downs;
-        connect(&button, &Tastux::MouseDown, this,
-                [&](short b, short s, float x, float y) { downs << QVariantList { b, s, x, y }; });
+        connect(&button, &Tastux::MouseDown, this, [&](short b, short s, float x, float y) {
+            downs << QVariantList { b, s, x, y };
+        });
         QTest::mousePress(Part(button, "picBack"), Qt::RightButton, Qt::ShiftModifier,
                           QPoint(4, 2));
         QCOMPARE(downs.size(), 1);
-        QCOMPARE(downs[0], (QVariantList { short(2), short(1), float(4 * Twips), float(2 * Twips) }));
+        QCOMPARE(downs[0],
+                 (QVariantList { short(2), short(1), float(4 * Twips), float(2 * Twips) }));
     }
 
     // Picture and caption form one group with a 60-twip gap, centred; the caption wraps to the

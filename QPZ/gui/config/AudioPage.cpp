@@ -12,10 +12,9 @@
 
 AudioPage::AudioPage(QWidget *parent) : ConfigPage(parent)
 {
-    auto *showHelp
-        = MakeCheckBox(QStringLiteral("chkWinampHelp"),
-                       QStringLiteral("Anleitung zur Installation des WinAmp-Plugins einblenden"),
-                       this);
+    auto *showHelp = MakeCheckBox(
+        QStringLiteral("chkWinampHelp"),
+        QStringLiteral("Anleitung zur Installation des WinAmp-Plugins einblenden"), this);
     auto *picWinampHelp = new QWidget(this);
     picWinampHelp->setObjectName(QStringLiteral("picWinampHelp"));
     auto *help = new QTextBrowser(picWinampHelp);

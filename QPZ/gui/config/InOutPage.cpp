@@ -22,13 +22,13 @@ InOutPage::InOutPage(QWidget *parent) : ConfigPage(parent)
     m_lstOutputPlugins = new QListWidget(outputs);
     m_lstOutputPlugins->setObjectName(QStringLiteral("lstOutputPlugins"));
     m_lstOutputPlugins->setMinimumHeight(m_lstOutputPlugins->fontMetrics().height() * 6);
-    auto *configure = new QPushButton(QStringLiteral("Einstellungen des gewählten Plugins"),
-                                      outputs);
+    auto *configure
+        = new QPushButton(QStringLiteral("Einstellungen des gewählten Plugins"), outputs);
     configure->setObjectName(QStringLiteral("cmdConfigOutputPlugin"));
     connect(configure, &QPushButton::clicked, this,
             [this] { ConfigurePlugin(m_lstOutputPlugins->currentRow()); });
-    m_chkOutputEnable = MakeCheckBox(QStringLiteral("chkOutputEnable"),
-                                     QStringLiteral("Ausgabe aktiv"), outputs);
+    m_chkOutputEnable
+        = MakeCheckBox(QStringLiteral("chkOutputEnable"), QStringLiteral("Ausgabe aktiv"), outputs);
     auto *outputRow = new QHBoxLayout;
     outputRow->addWidget(m_chkOutputEnable);
     outputRow->addStretch(1);
@@ -65,8 +65,8 @@ InOutPage::InOutPage(QWidget *parent) : ConfigPage(parent)
     m_picControlsIntern->setObjectName(QStringLiteral("picControlsIntern"));
     auto *internLayout = new QVBoxLayout(m_picControlsIntern);
     internLayout->setContentsMargins(0, 0, 0, 0);
-    auto *none = new QLabel(QStringLiteral("[ Keine weiteren Einstellungen nötig ]"),
-                            m_picControlsIntern);
+    auto *none
+        = new QLabel(QStringLiteral("[ Keine weiteren Einstellungen nötig ]"), m_picControlsIntern);
     none->setAlignment(Qt::AlignCenter);
     internLayout->addWidget(none);
 

@@ -33,11 +33,10 @@ LineTestPage::LineTestPage(QWidget *parent) : ConfigPage(parent)
         { "chkOE", "OutputEnable ein", TestLine::OE },
     };
     for (const auto &entry : controls) {
-        QCheckBox *box = MakeCheckBox(QLatin1String(entry.name), QLatin1String(entry.caption),
-                                      control);
+        QCheckBox *box
+            = MakeCheckBox(QLatin1String(entry.name), QLatin1String(entry.caption), control);
         const TestLine line = entry.line;
-        connect(box, &QCheckBox::clicked, this,
-                [line](bool state) { SendTestLine(line, state); });
+        connect(box, &QCheckBox::clicked, this, [line](bool state) { SendTestLine(line, state); });
         controlLayout->addWidget(box);
     }
 

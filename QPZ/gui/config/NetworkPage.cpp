@@ -28,8 +28,8 @@ NetworkPage::NetworkPage(QWidget *parent) : ConfigPage(parent)
         if (DownloadAllHandler())
             DownloadAllHandler()(window());
     });
-    m_chkOffline = MakeCheckBox(QStringLiteral("chkOffline"), QStringLiteral("Offline-Betrieb"),
-                                cache);
+    m_chkOffline
+        = MakeCheckBox(QStringLiteral("chkOffline"), QStringLiteral("Offline-Betrieb"), cache);
     auto *cacheRow = new QHBoxLayout;
     cacheRow->addWidget(downloadAll);
     cacheRow->addSpacing(12);
@@ -63,8 +63,8 @@ NetworkPage::NetworkPage(QWidget *parent) : ConfigPage(parent)
     auto *server = new QGroupBox(QStringLiteral("Tafelwerk-Einstellungen"), this);
     m_txtTafelwerkHost = MakeLineEdit(QStringLiteral("txtTafelwerkHost"), server);
     m_txtTafelwerkPort = MakeLineEdit(QStringLiteral("txtTafelwerkPort"), server);
-    m_txtTafelwerkPort->setMaximumWidth(
-        m_txtTafelwerkPort->fontMetrics().horizontalAdvance(u'0') * 10);
+    m_txtTafelwerkPort->setMaximumWidth(m_txtTafelwerkPort->fontMetrics().horizontalAdvance(u'0')
+                                        * 10);
     CheckPortOnLeave(m_txtTafelwerkPort);
     m_chkAltConnect = MakeCheckBox(QStringLiteral("chkAltConnect"),
                                    QStringLiteral("Verbindung beibehalten"), server);
