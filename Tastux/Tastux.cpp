@@ -1,5 +1,6 @@
 #include "Tastux.h"
 
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -69,7 +70,7 @@ std::optional<QRgb> NumericColor(const QVariant &value)
 } // namespace
 
 Tastux::Tastux(QWidget *parent)
-    : QWidget(parent), m_cmdCommand(new QPushButton(this)), m_picBack(new QWidget(this)),
+    : QWidget(parent), m_cmdCommand(new QPushButton(this)), m_picBack(new QFrame(this)),
       m_picPicture(new QLabel(this)), m_picLabel(new QWidget(this)),
       m_lblCaption(new QLabel(m_picLabel)), m_backcolor(palette().color(QPalette::Button).rgb()),
       m_forecolor(palette().color(QPalette::ButtonText).rgb()), m_font(font())
@@ -85,8 +86,8 @@ Tastux::Tastux(QWidget *parent)
     m_lblCaption->setObjectName(QStringLiteral("lblCaption"));
     m_lblCaption->setTextFormat(Qt::PlainText);
     m_lblCaption->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *child : { static_cast<QWidget *>(m_picBack), static_cast<QWidget *>(m_picPicture),
-                            static_cast<QWidget *>(m_lblCaption) })
+    const QList<QWidget *> mouseTargets = { m_picBack, m_picPicture, m_lblCaption };
+    for (QWidget *child : mouseTargets)
         child->installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -206,6 +207,19 @@ void Tastux::keyReleaseEvent(QKeyEvent *event)
     ClickHandler();
 }
 
+// The panel shows a thin frame while the control has the keyboard focus.
+void Tastux::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_picBack->setFrameStyle(QFrame::Box | QFrame::Plain);
+}
+
+void Tastux::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_picBack->setFrameStyle(QFrame::NoFrame);
+}
+
 // Properties.
 
 void Tastux::SetBackcolor(QRgb color)
@@ -313,8 +327,8 @@ void Tastux::ApplyColors()
     captionPalette.setColor(QPalette::WindowText, QColor::fromRgb(m_forecolor));
     m_lblCaption->setPalette(captionPalette);
     // Until a colour of its own is set, the desktop's button face shows through the panels.
-    for (QWidget *part : { static_cast<QWidget *>(m_cmdCommand), m_picBack,
-                           static_cast<QWidget *>(m_picPicture), m_picLabel }) {
+    const QList<QWidget *> parts = { m_cmdCommand, m_picBack, m_picPicture, m_picLabel };
+    for (QWidget *part : parts) {
         QPalette palette = part->palette();
         palette.setColor(QPalette::Button, QColor::fromRgb(m_backcolor));
         palette.setColor(QPalette::Window, QColor::fromRgb(m_backcolor));

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class QSettings;
@@ -105,6 +106,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     bool RouteMouse(QWidget *source, QEvent *event);
@@ -113,7 +116,7 @@ private:
     void Changed(const char *name);
 
     QPushButton *m_cmdCommand;
-    QWidget *m_picBack;
+    QFrame *m_picBack;
     QLabel *m_picPicture;
     QWidget *m_picLabel;
     QLabel *m_lblCaption;

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -87,17 +88,25 @@ private slots:
         auto *list = window.findChild<QTreeView *>(QStringLiteral("lvPlaylist"));
         QCOMPARE(list->model()->columnCount(), 7);
 
-        bool checkedWhilePlaying = false;
-        QTimer::singleShot(100, &window, [&] {
-            QCOMPARE(play->Caption(), QStringLiteral("Stop"));
-            QVERIFY(!load->Enabled());
-            QCOMPARE(info->toPlainText(), QStringLiteral("name = b\n"));
-            QCOMPARE(list->currentIndex().row(), 1);
-            checkedWhilePlaying = true;
+        // Watches until the second movie plays (or a generous while has passed), notes what
+        // the window shows, and stops playback whatever it saw, so a failed check cannot
+        // leave the nested playback running.
+        QStringList seen;
+        QTimer watch;
+        QElapsedTimer waited;
+        waited.start();
+        connect(&watch, &QTimer::timeout, &window, [&] {
+            if (list->currentIndex().row() != 1 && waited.elapsed() < 10000)
+                return;
+            watch.stop();
+            seen = QStringList { play->Caption(), load->Enabled() ? "load on" : "load off",
+                                 info->toPlainText(),
+                                 QString::number(list->currentIndex().row()) };
             QTest::mouseClick(play, Qt::LeftButton);
         });
+        watch.start(10);
         QTest::mouseClick(play, Qt::LeftButton); // returns when playback has stopped
-        QVERIFY(checkedWhilePlaying);
+        QCOMPARE(seen, QStringList({ "Stop", "load off", "name = b\n", "1" }));
         QCOMPARE(play->Caption(), QStringLiteral("Wiedergabe"));
         QVERIFY(load->Enabled());
         QVERIFY(StopPlaylist);

@@ -92,6 +92,12 @@ private slots:
                  QStringList({ "MouseDown v=0", "MouseUp v=1", "Click v=1", "MouseDown v=1",
                                "MouseUp v=0", "Click v=0" }));
 
+        // The space bar clicks as the mouse does.
+        EventLog keyboard(button);
+        QTest::keyClick(&button, Qt::Key_Space);
+        QCOMPARE(keyboard.Lines, QStringList({ "MouseDown v=0", "MouseUp v=1", "Click v=1" }));
+        button.SetValue(0);
+
         // Disabled: nothing is raised and the value stays.
         button.SetEnabled(false);
         EventLog silent(button);
