@@ -42,6 +42,7 @@ void PlugInSubsystems(Shell &shell, frmMain &mainWindow, PlaylistModel &playlist
     ConfigHooks().RefillMovieList = [&mainWindow](const QString &) {
         mainWindow.FillMovieList();
     };
+    ConfigHooks().FollowDisplayServer = [] { FollowTafelwerkSettings(); };
 }
 
 } // namespace

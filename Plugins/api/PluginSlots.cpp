@@ -118,3 +118,26 @@ void ConfigurePlugin(int slot)
     if (!Plugins[slot].Instance->Configure(&error))
         ReportFailure(Plugins[slot], "Configure", error);
 }
+
+void SendTestLine(TestLine line, bool state, int dataLine)
+{
+    for (qsizetype i = 1; i < Plugins.size() && i < Config.PluginActive.size(); ++i) {
+        if (!Config.PluginActive[i] || !Plugins[i].Instance)
+            continue;
+        PluginInstance &plugin = *Plugins[i].Instance;
+        switch (line) {
+        case TestLine::Data:
+            plugin.SetData(quint8(dataLine), state);
+            break;
+        case TestLine::Clock:
+            plugin.SetClock(state);
+            break;
+        case TestLine::Strobe:
+            plugin.SetStrobe(state);
+            break;
+        case TestLine::OE:
+            plugin.SetOE(state);
+            break;
+        }
+    }
+}

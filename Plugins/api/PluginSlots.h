@@ -34,3 +34,12 @@ void StopPluginSlots();
 // The settings of the slot selected in the settings dialog's plug-in list: the plug-in's own
 // dialog, or the note that the simulation (or nothing selected) has none.
 void ConfigurePlugin(int slot);
+
+// The display interface's lines that the settings dialog switches by hand.
+enum class TestLine { Data, Clock, Strobe, OE };
+
+// Sends a test line's new state to the plug-in of every slot from 1 on that Config.PluginActive
+// marks active (what was last applied, not what the dialog shows now). dataLine (1..9) names
+// the data line and is used for TestLine::Data only. Failures are ignored: a plug-in without
+// such a line, or one that cannot switch it, simply leaves it as it is.
+void SendTestLine(TestLine line, bool state, int dataLine = 0);

@@ -37,6 +37,8 @@ const char *ThemeName(ButtonIcon kind)
         return "document-edit";
     case ButtonIcon::Test:
         return "media-playback-start";
+    case ButtonIcon::Settings:
+        return "preferences-system";
     }
     return "";
 }
@@ -153,6 +155,21 @@ void Draw(QPainter &p, ButtonIcon kind)
         p.setPen(QPen(accent, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({ QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4) }));
         break;
+    case ButtonIcon::Settings: {
+        // A cog: eight teeth around a ring.
+        p.setPen(QPen(ink, 2.4, Qt::SolidLine, Qt::FlatCap));
+        for (int tooth = 0; tooth < 8; ++tooth) {
+            p.save();
+            p.translate(8, 8);
+            p.rotate(tooth * 45.0);
+            p.drawLine(QPointF(0, -4.5), QPointF(0, -7.2));
+            p.restore();
+        }
+        p.setPen(QPen(ink, 2.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(8, 8), 3.6, 3.6);
+        break;
+    }
     }
 }
 
@@ -177,4 +194,9 @@ QIcon DrawnIcon(ButtonIcon kind)
 QIcon MakeButtonIcon(ButtonIcon kind)
 {
     return QIcon::fromTheme(QString::fromLatin1(ThemeName(kind)), DrawnIcon(kind));
+}
+
+QPixmap MakeButtonPicture(ButtonIcon kind, int size)
+{
+    return MakeButtonIcon(kind).pixmap(QSize(size, size));
 }

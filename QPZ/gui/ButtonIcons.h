@@ -19,6 +19,10 @@ enum class ButtonIcon {
     Add,
     Apply,
     Test,
+    Settings,
 };
 
 QIcon MakeButtonIcon(ButtonIcon kind);
+
+// The icon as a picture of size x size pixels, for controls that show pictures.
+QPixmap MakeButtonPicture(ButtonIcon kind, int size = 20);

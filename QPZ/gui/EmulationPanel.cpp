@@ -16,7 +16,7 @@ EmulationPanel::EmulationPanel(QWidget *parent)
 
     m_movieInfo->setObjectName(QStringLiteral("txtMovieInfo"));
     m_movieInfo->setReadOnly(true);
-    m_movieInfo->setPlaceholderText(QStringLiteral("Informationen zum Movie"));
+    m_movieInfo->setPlaceholderText(QStringLiteral("Informationen zum aktuellen Film"));
     m_movieInfo->setToolTip(QString());
     m_movieInfo->setMaximumHeight(m_movieInfo->fontMetrics().lineSpacing() * 5);
 

@@ -3,8 +3,11 @@
 #include "display/Transitions.h"
 #include "gui/ButtonIcons.h"
 #include "movies/MovieList.h"
+#include "playback/PlaylistEditor.h"
+#include "text/ScrollEntry.h"
 
 #include <QComboBox>
+#include <QFontDialog>
 #include <QMetaMethod>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -256,6 +259,39 @@ EditorValues EntryEditor::Values() const
     values.Speed = m_sldSpeed->value();
     values.FontCaption = m_lblFont->text();
     return values;
+}
+
+void EntryEditor::ShowRow(const PlaylistEntry &row)
+{
+    QStringList items;
+    for (int i = 0; i < m_cmbMovie->count(); ++i)
+        items << m_cmbMovie->itemText(i);
+    const EditorRowLoad load = LoadEntryIntoEditor(row, Values(), items);
+    const EditorValues &values = load.Values;
+    m_txtDuration->setText(values.DurationText);
+    m_txtRep->setText(values.RepetitionsText);
+    m_sldBoost->setValue(values.Boost);
+    m_txtScrollText->setText(values.ScrollText);
+    m_cmbDir->setCurrentText(values.Direction);
+    m_sldSpeed->setValue(values.Speed);
+    m_lblFont->setText(values.FontCaption);
+    if (load.MovieIndex >= 0) {
+        m_cmbMovie->setCurrentIndex(load.MovieIndex);
+        ShowPanelForChoice();
+    }
+    m_cmbTransition->setCurrentText(values.TransitionText);
+}
+
+void EntryEditor::ChooseFont()
+{
+    QFont preset = FontFromCaption(m_lblFont->text()).value_or(font());
+    if (preset.pointSizeF() <= 0)
+        preset.setPointSize(font().pointSize());
+    QFontDialog dialog(preset, this);
+    dialog.setObjectName(QStringLiteral("dlgFont"));
+    // Cancelling keeps the preset, so the caption is rebuilt with the same meaning.
+    const QFont chosen = dialog.exec() == QDialog::Accepted ? dialog.selectedFont() : preset;
+    m_lblFont->setText(FontCaptionOf(chosen));
 }
 
 void EntryEditor::SetPlaying(bool playing)

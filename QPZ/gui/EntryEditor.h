@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playlists/EditorValues.h"
+#include "playlists/PlaylistEntry.h"
 
 #include <QGroupBox>
 
@@ -29,6 +30,11 @@ public:
     EditorValues Values() const;
     // The panel for the item chosen in the movie list ("click in cmbMovie").
     void ShowPanelForChoice();
+    // A click on a playlist row: its values go into the controls, and the movie list chooses
+    // the row's item (the last one holding its file name) as a click on it would.
+    void ShowRow(const PlaylistEntry &row);
+    // The font dialog, preset to the scroll font's caption; the caption is rebuilt from it.
+    void ChooseFont();
 
     void SetPlaying(bool playing);
     void SetTestPlaying(bool playing);

@@ -6,6 +6,8 @@
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"
 
+#include "Tastux.h"
+
 #include <QFileDialog>
 #include <QMetaMethod>
 #include <QFrame>
@@ -27,6 +29,18 @@ QPushButton *MakeButton(ButtonIcon icon, const QString &text, const QString &nam
 {
     auto *button = new QPushButton(MakeButtonIcon(icon), text, parent);
     button->setObjectName(name);
+    return button;
+}
+
+// The main window's own button control, with its picture beside the caption.
+Tastux *MakeTastux(ButtonIcon icon, const QString &caption, const QString &name, QWidget *parent,
+                   bool isSwitch = false)
+{
+    auto *button = new Tastux(parent);
+    button->setObjectName(name);
+    button->SetPicture(MakeButtonPicture(icon));
+    button->SetCaption(caption);
+    button->SetIsSwitch(isSwitch);
     return button;
 }
 
@@ -63,24 +77,22 @@ PlaylistPanel::PlaylistPanel(PlaylistRunner &runner, QWidget *parent)
     setObjectName(QStringLiteral("fraPlaylist"));
     PlaylistModel &playlist = runner.Playlist();
 
-    m_cmdPlayList = MakeButton(ButtonIcon::Play, QStringLiteral("Wiedergabe"),
+    m_cmdPlayList = MakeTastux(ButtonIcon::Play, QStringLiteral("Wiedergabe"),
                                QStringLiteral("cmdPlayList"), this);
-    m_cmdPlayList->setDefault(true);
     m_cmdNext = MakeButton(ButtonIcon::NextEntry, QStringLiteral("Nächster Playlist-Eintrag"),
                            QStringLiteral("cmdNext"), this);
     m_cmdnextMovie = MakeButton(ButtonIcon::NextMovie, QStringLiteral("Nächster Film"),
                                 QStringLiteral("cmdnextMovie"), this);
     m_cmdnextMovie->setToolTip(
         QStringLiteral("Bricht den aktuellen Film ab und springt zum nächsten"));
-    for (QPushButton *button : { m_cmdPlayList, m_cmdNext, m_cmdnextMovie })
-        button->setIconSize(QSize(22, 22));
-    connect(m_cmdPlayList, &QPushButton::clicked, &runner, &PlaylistRunner::TogglePlay);
+    for (QPushButton *button : { m_cmdNext, m_cmdnextMovie })
+        button->setIconSize(QSize(20, 20));
+    connect(m_cmdPlayList, &Tastux::Click, &runner, &PlaylistRunner::TogglePlay);
     connect(m_cmdNext, &QPushButton::clicked, &runner, &PlaylistRunner::RequestNext);
     connect(m_cmdnextMovie, &QPushButton::clicked, &runner, &PlaylistRunner::RequestNextMovie);
-    m_cmdConfig = new QPushButton(QIcon::fromTheme(QStringLiteral("preferences-system")),
-                                  QStringLiteral("Einstellungen"), this);
-    m_cmdConfig->setObjectName(QStringLiteral("cmdConfig"));
-    connect(m_cmdConfig, &QPushButton::clicked, this, &PlaylistPanel::ConfigClicked);
+    m_cmdConfig = MakeTastux(ButtonIcon::Settings, QStringLiteral("Einstellungen"),
+                             QStringLiteral("cmdConfig"), this);
+    connect(m_cmdConfig, &Tastux::Click, this, &PlaylistPanel::ConfigClicked);
 
     m_lvPlaylist->setObjectName(QStringLiteral("lvPlaylist"));
     m_lvPlaylist->setModel(&playlist);
@@ -91,6 +103,8 @@ PlaylistPanel::PlaylistPanel(PlaylistRunner &runner, QWidget *parent)
     m_lvPlaylist->setAllColumnsShowFocus(true);
     m_lvPlaylist->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_lvPlaylist->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_lvPlaylist, &QTreeView::clicked, this,
+            [this](const QModelIndex &index) { emit RowClicked(index.row()); });
     QHeaderView *header = m_lvPlaylist->header();
     header->setStretchLastSection(true);
     // Narrow columns fit their caption, the name and transition columns their usual texts.
@@ -113,32 +127,35 @@ PlaylistPanel::PlaylistPanel(PlaylistRunner &runner, QWidget *parent)
     m_lvPlaylist->setMinimumHeight(metrics.height() * 12);
 
     m_cmdLoad
-        = MakeButton(ButtonIcon::Open, QStringLiteral("Laden…"), QStringLiteral("cmdLoad"), this);
-    m_cmdSave = MakeButton(ButtonIcon::Save, QStringLiteral("Speichern…"),
+        = MakeTastux(ButtonIcon::Open, QStringLiteral("Laden…"), QStringLiteral("cmdLoad"), this);
+    m_cmdSave = MakeTastux(ButtonIcon::Save, QStringLiteral("Speichern…"),
                            QStringLiteral("cmdSave"), this);
-    m_cmdListUp = MakeButton(ButtonIcon::Up, QStringLiteral("Nach oben"),
+    m_cmdListUp = MakeTastux(ButtonIcon::Up, QStringLiteral("Nach oben"),
                              QStringLiteral("cmdListUp"), this);
-    m_cmdListDown = MakeButton(ButtonIcon::Down, QStringLiteral("Nach unten"),
+    m_cmdListDown = MakeTastux(ButtonIcon::Down, QStringLiteral("Nach unten"),
                                QStringLiteral("cmdListDown"), this);
-    m_cmdListDel = MakeButton(ButtonIcon::Delete, QStringLiteral("Löschen"),
+    m_cmdListDel = MakeTastux(ButtonIcon::Delete, QStringLiteral("Löschen"),
                               QStringLiteral("cmdListDel"), this);
-    m_chkRepeat = MakeButton(ButtonIcon::Repeat, QStringLiteral("Playlist wiederholen"),
-                             QStringLiteral("chkRepeat"), this);
-    m_chkShuffle = MakeButton(ButtonIcon::Shuffle, QStringLiteral("Zufällige Reihenfolge"),
-                              QStringLiteral("chkShuffle"), this);
-    m_chkRepeat->setCheckable(true);
-    m_chkShuffle->setCheckable(true);
-    m_chkRepeat->setChecked(playlist.Repeat());
-    m_chkShuffle->setChecked(playlist.Shuffle());
-    connect(m_chkRepeat, &QPushButton::toggled, &playlist, &PlaylistModel::SetRepeat);
-    connect(m_chkShuffle, &QPushButton::toggled, &playlist, &PlaylistModel::SetShuffle);
-    connect(&playlist, &PlaylistModel::RepeatChanged, m_chkRepeat, &QPushButton::setChecked);
-    connect(&playlist, &PlaylistModel::ShuffleChanged, m_chkShuffle, &QPushButton::setChecked);
-    connect(m_cmdLoad, &QPushButton::clicked, this, &PlaylistPanel::LoadClicked);
-    connect(m_cmdSave, &QPushButton::clicked, this, &PlaylistPanel::SaveClicked);
-    connect(m_cmdListUp, &QPushButton::clicked, this, &PlaylistPanel::MoveUpClicked);
-    connect(m_cmdListDown, &QPushButton::clicked, this, &PlaylistPanel::MoveDownClicked);
-    connect(m_cmdListDel, &QPushButton::clicked, this, &PlaylistPanel::DeleteClicked);
+    m_chkRepeat = MakeTastux(ButtonIcon::Repeat, QStringLiteral("Playlist wiederholen"),
+                             QStringLiteral("chkRepeat"), this, true);
+    m_chkShuffle = MakeTastux(ButtonIcon::Shuffle, QStringLiteral("Zufällige Reihenfolge"),
+                              QStringLiteral("chkShuffle"), this, true);
+    // The switches and the playlist's flags follow each other.
+    m_chkRepeat->SetValue(playlist.Repeat() ? 1 : 0);
+    m_chkShuffle->SetValue(playlist.Shuffle() ? 1 : 0);
+    connect(m_chkRepeat, &Tastux::Click, &playlist,
+            [this, &playlist] { playlist.SetRepeat(m_chkRepeat->Value() == 1); });
+    connect(m_chkShuffle, &Tastux::Click, &playlist,
+            [this, &playlist] { playlist.SetShuffle(m_chkShuffle->Value() == 1); });
+    connect(&playlist, &PlaylistModel::RepeatChanged, m_chkRepeat,
+            [this](bool on) { m_chkRepeat->SetValue(on ? 1 : 0); });
+    connect(&playlist, &PlaylistModel::ShuffleChanged, m_chkShuffle,
+            [this](bool on) { m_chkShuffle->SetValue(on ? 1 : 0); });
+    connect(m_cmdLoad, &Tastux::Click, this, &PlaylistPanel::LoadClicked);
+    connect(m_cmdSave, &Tastux::Click, this, &PlaylistPanel::SaveClicked);
+    connect(m_cmdListUp, &Tastux::Click, this, &PlaylistPanel::MoveUpClicked);
+    connect(m_cmdListDown, &Tastux::Click, this, &PlaylistPanel::MoveDownClicked);
+    connect(m_cmdListDel, &Tastux::Click, this, &PlaylistPanel::DeleteClicked);
 
     auto *playRow = new QHBoxLayout;
     playRow->addWidget(m_cmdPlayList);
@@ -168,8 +185,8 @@ PlaylistPanel::PlaylistPanel(PlaylistRunner &runner, QWidget *parent)
 void PlaylistPanel::SetPlaying(bool playing)
 {
     m_playing = playing;
-    m_cmdPlayList->setText(playing ? QStringLiteral("Stop") : QStringLiteral("Wiedergabe"));
-    m_cmdPlayList->setIcon(MakeButtonIcon(playing ? ButtonIcon::Stop : ButtonIcon::Play));
+    m_cmdPlayList->SetCaption(playing ? QStringLiteral("Stop") : QStringLiteral("Wiedergabe"));
+    m_cmdPlayList->SetPicture(MakeButtonPicture(playing ? ButtonIcon::Stop : ButtonIcon::Play));
     UpdateButtons();
 }
 
@@ -186,10 +203,10 @@ bool PlaylistPanel::IsListened(void (PlaylistPanel::*signal)()) const
 void PlaylistPanel::UpdateButtons()
 {
     // Loading or deleting rows under a running playlist is not possible; adding and moving is.
-    m_cmdLoad->setEnabled(!m_playing);
-    m_cmdListDel->setEnabled(IsListened(&PlaylistPanel::DeleteClicked) && !m_playing);
-    m_cmdListUp->setEnabled(IsListened(&PlaylistPanel::MoveUpClicked));
-    m_cmdListDown->setEnabled(IsListened(&PlaylistPanel::MoveDownClicked));
+    m_cmdLoad->SetEnabled(!m_playing);
+    m_cmdListDel->SetEnabled(IsListened(&PlaylistPanel::DeleteClicked) && !m_playing);
+    m_cmdListUp->SetEnabled(IsListened(&PlaylistPanel::MoveUpClicked));
+    m_cmdListDown->SetEnabled(IsListened(&PlaylistPanel::MoveDownClicked));
 }
 
 void PlaylistPanel::LoadClicked()

@@ -5,6 +5,7 @@
 class PlaylistRunner;
 class QPushButton;
 class QTreeView;
+class Tastux;
 
 // The playlist region of the main window: the play, next-entry and next-movie buttons, the
 // list view "lvPlaylist" with its seven columns and check boxes, and the buttons that load,
@@ -27,6 +28,8 @@ signals:
     void MoveUpClicked();
     void MoveDownClicked();
     void DeleteClicked();
+    // A click on a row of lvPlaylist (0-based).
+    void RowClicked(int row);
 
 protected:
     void connectNotify(const QMetaMethod &signal) override;
@@ -39,16 +42,16 @@ private:
 
     PlaylistRunner &m_runner;
     QTreeView *m_lvPlaylist;
-    QPushButton *m_cmdPlayList;
+    Tastux *m_cmdPlayList;
     QPushButton *m_cmdNext;
     QPushButton *m_cmdnextMovie;
-    QPushButton *m_cmdConfig;
-    QPushButton *m_cmdLoad;
-    QPushButton *m_cmdSave;
-    QPushButton *m_cmdListUp;
-    QPushButton *m_cmdListDown;
-    QPushButton *m_cmdListDel;
-    QPushButton *m_chkRepeat;
-    QPushButton *m_chkShuffle;
+    Tastux *m_cmdConfig;
+    Tastux *m_cmdLoad;
+    Tastux *m_cmdSave;
+    Tastux *m_cmdListUp;
+    Tastux *m_cmdListDown;
+    Tastux *m_cmdListDel;
+    Tastux *m_chkRepeat;
+    Tastux *m_chkShuffle;
     bool m_playing = false;
 };

@@ -4,9 +4,12 @@
 #include "gui/EmulationPanel.h"
 #include "gui/EntryEditor.h"
 #include "gui/LedSimulation.h"
+#include "gui/frmConfig.h"
 #include "gui/PlaylistPanel.h"
 #include "log/UserMessages.h"
+#include "playback/PlaylistEditor.h"
 #include "playback/PlaylistRunner.h"
+#include "playlists/PlaylistModel.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -48,6 +51,24 @@ frmMain::frmMain(PlaylistRunner &runner, QWidget *parent)
     connect(&runner, &PlaylistRunner::PlayingChanged, m_playlist, &PlaylistPanel::SetPlaying);
     connect(&runner, &PlaylistRunner::PlayingChanged, m_editor, &EntryEditor::SetPlaying);
     connect(&runner, &PlaylistRunner::TestPlayingChanged, m_editor, &EntryEditor::SetTestPlaying);
+    connect(m_playlist, &PlaylistPanel::ConfigClicked, this, &frmMain::ShowConfig);
+    // The editor's row operations work on the one playlist.
+    PlaylistModel &playlist = runner.Playlist();
+    connect(m_editor, &EntryEditor::AddClicked, this,
+            [this, &playlist] { AddEditorEntry(playlist, m_editor->Values()); });
+    connect(m_editor, &EntryEditor::ChangeClicked, this,
+            [this, &playlist] { ChangeSelectedEntry(playlist, m_editor->Values()); });
+    connect(m_editor, &EntryEditor::FontClicked, m_editor, &EntryEditor::ChooseFont);
+    connect(m_playlist, &PlaylistPanel::DeleteClicked, this,
+            [&playlist] { DeleteSelectedEntry(playlist); });
+    connect(m_playlist, &PlaylistPanel::MoveUpClicked, this,
+            [&playlist] { MoveSelectedEntryUp(playlist); });
+    connect(m_playlist, &PlaylistPanel::MoveDownClicked, this,
+            [&playlist] { MoveSelectedEntryDown(playlist); });
+    connect(m_playlist, &PlaylistPanel::RowClicked, this, [this, &playlist](int row) {
+        if (row >= 0 && row < playlist.Count())
+            m_editor->ShowRow(playlist.Entry(row));
+    });
     connect(m_editor, &EntryEditor::TestPlayClicked, &runner,
             [this, &runner] { runner.ToggleTestPlay(m_editor->Values()); });
 
@@ -71,6 +92,17 @@ LedSimulation *frmMain::Simulation() const
 void frmMain::SelectEditorDefaults()
 {
     m_editor->SelectDefaults();
+}
+
+void frmMain::ShowConfig()
+{
+    if (!m_config) {
+        m_config = new frmConfig(this);
+        m_config->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_config->show();
+    m_config->raise();
+    m_config->activateWindow();
 }
 
 void frmMain::ShowAboutNotice(const QString &notice)

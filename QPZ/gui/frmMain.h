@@ -4,11 +4,13 @@
 #include "movies/PlayMovie.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
 class EmulationPanel;
 class EntryEditor;
+class frmConfig;
 class LedSimulation;
 class PlaylistPanel;
 class PlaylistRunner;
@@ -31,6 +33,8 @@ public:
     void FillMovieList();
     // The editor's lists start at their first entries.
     void SelectEditorDefaults();
+    // The settings dialog, opened beside the window (or brought to the front when it is open).
+    void ShowConfig();
     // The notice with the version, shown at the right of the status bar as "lblCopy".
     void ShowAboutNotice(const QString &notice);
 
@@ -55,4 +59,5 @@ private:
     bool m_hideWhenMinimised = false;
     EntryEditor *m_editor;
     PlaylistPanel *m_playlist;
+    QPointer<frmConfig> m_config;
 };

@@ -284,6 +284,31 @@ private slots:
         QCOMPARE(server.Connections, 1);
     }
 
+    // Applied settings move a kept connection to a changed server and leave it otherwise.
+    void keptConnectionFollowsAppliedSettings()
+    {
+        FakeServer first;
+        FakeServer second;
+        Config.ServerPort = first.Port();
+        FollowTafelwerkSettings(); // closed: stays closed
+        QCOMPARE(wskMain().state(), QAbstractSocket::UnconnectedState);
+        ConnectTafelwerk();
+        QTRY_COMPARE(wskMain().state(), QAbstractSocket::ConnectedState);
+        FollowTafelwerkSettings(); // unchanged: the same connection
+        QCOMPARE(wskMain().state(), QAbstractSocket::ConnectedState);
+
+        Config.ServerPort = second.Port();
+        FollowTafelwerkSettings();
+        QTRY_COMPARE(second.Connections, 1);
+        QTRY_COMPARE(wskMain().state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(wskMain().peerPort(), quint16(second.Port()));
+        QCOMPARE(first.Connections, 1);
+
+        Config.KeepConnection = false;
+        FollowTafelwerkSettings();
+        QCOMPARE(wskMain().state(), QAbstractSocket::UnconnectedState);
+    }
+
 private:
     RecordingMessages m_messages; // installed while the test object lives
 };

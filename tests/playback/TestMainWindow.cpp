@@ -7,12 +7,15 @@
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistModel.h"
 
+#include "Tastux.h"
+
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -80,42 +83,87 @@ private slots:
             entry.Repetitions = QStringLiteral("1");
             playlist.Append(entry);
         }
-        auto *play = window.findChild<QPushButton *>(QStringLiteral("cmdPlayList"));
-        auto *load = window.findChild<QPushButton *>(QStringLiteral("cmdLoad"));
+        auto *play = window.findChild<Tastux *>(QStringLiteral("cmdPlayList"));
+        auto *load = window.findChild<Tastux *>(QStringLiteral("cmdLoad"));
         auto *info = window.findChild<QPlainTextEdit *>(QStringLiteral("txtMovieInfo"));
         auto *list = window.findChild<QTreeView *>(QStringLiteral("lvPlaylist"));
         QCOMPARE(list->model()->columnCount(), 7);
 
-        // The click below returns only when playback has stopped, so the window is looked at
-        // from a timer inside the playback. It waits for the second movie (the first lasts 90
-        // ms, the second 30 s) and then stops the playback whatever its checks find: a check
-        // that returned before the stop would leave the playback running.
-        bool checkedWhilePlaying = false;
+        // Watches until the second movie plays (or a generous while has passed), notes what
+        // the window shows, and stops playback whatever it saw, so a failed check cannot
+        // leave the nested playback running.
+        QStringList seen;
+        QTimer watch;
         QElapsedTimer waited;
         waited.start();
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, &window, [&] {
-            const bool secondShown = info->toPlainText() == QStringLiteral("name = b\n");
-            if (!secondShown && runner.IsPlaying() && waited.elapsed() < 10'000)
+        connect(&watch, &QTimer::timeout, &window, [&] {
+            if (list->currentIndex().row() != 1 && waited.elapsed() < 10000)
                 return;
-            poll.stop();
-            const auto stop = qScopeGuard([&] {
-                if (runner.IsPlaying())
-                    QTest::mouseClick(play, Qt::LeftButton);
-            });
-            QVERIFY(secondShown);
-            QCOMPARE(play->text(), QStringLiteral("Stop"));
-            QVERIFY(!load->isEnabled());
-            QCOMPARE(list->currentIndex().row(), 1);
-            checkedWhilePlaying = true;
+            watch.stop();
+            seen = QStringList { play->Caption(), load->Enabled() ? "load on" : "load off",
+                                 info->toPlainText(),
+                                 QString::number(list->currentIndex().row()) };
+            if (runner.IsPlaying())
+                QTest::mouseClick(play, Qt::LeftButton);
         });
-        poll.start();
+        watch.start(10);
         QTest::mouseClick(play, Qt::LeftButton); // returns when playback has stopped
-        QVERIFY(checkedWhilePlaying);
-        QCOMPARE(play->text(), QStringLiteral("Wiedergabe"));
-        QVERIFY(load->isEnabled());
+        QCOMPARE(seen, QStringList({ "Stop", "load off", "name = b\n", "1" }));
+        QCOMPARE(play->Caption(), QStringLiteral("Wiedergabe"));
+        QVERIFY(load->Enabled());
         QVERIFY(StopPlaylist);
+    }
+
+    // The editor's buttons and the row click work on the list; the switches follow the
+    // playlist's flags; the settings button opens the dialog beside the window.
+    void editorAndButtonsWorkTheList()
+    {
+        PlaylistModel playlist;
+        PlaylistRunner runner(playlist);
+        frmMain window(runner);
+        window.show();
+        window.FillMovieList();
+        auto *movies = window.findChild<QComboBox *>(QStringLiteral("cmbMovie"));
+        auto *list = window.findChild<QTreeView *>(QStringLiteral("lvPlaylist"));
+        const auto choose = [movies](int index) {
+            movies->setCurrentIndex(index);
+            emit movies->activated(index);
+        };
+        const auto click = [&window](const char *name) {
+            QTest::mouseClick(window.findChild<QWidget *>(QLatin1String(name)), Qt::LeftButton);
+        };
+
+        choose(5); // Digitaluhr
+        window.findChild<QLineEdit *>(QStringLiteral("txtDuration"))->setText(QStringLiteral("12"));
+        click("cmdAdd");
+        choose(9); // b
+        click("cmdAdd");
+        QCOMPARE(playlist.Count(), 2);
+        QCOMPARE(playlist.Entry(0).Duration, QStringLiteral("12s"));
+        QCOMPARE(playlist.Entry(1).Description, QStringLiteral("b"));
+
+        // Clicking the clock's row brings it back into the editor.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(playlist.index(0, PlaylistModel::NameColumn)).center());
+        QCOMPARE(movies->currentIndex(), 5);
+        QVERIFY(window.findChild<QWidget *>(QStringLiteral("picControlsDuration"))->isVisible());
+        click("cmdListDown");
+        QCOMPARE(playlist.Entry(1).Filename, QStringLiteral("[clock 1]"));
+        click("cmdListDel");
+        QCOMPARE(playlist.Count(), 1);
+
+        auto *repeat = window.findChild<Tastux *>(QStringLiteral("chkRepeat"));
+        QCOMPARE(repeat->Value(), 1);
+        click("chkRepeat");
+        QVERIFY(!playlist.Repeat());
+        playlist.SetShuffle(true);
+        QCOMPARE(window.findChild<Tastux *>(QStringLiteral("chkShuffle"))->Value(), 1);
+
+        click("cmdConfig");
+        auto *settings = window.findChild<QDialog *>(QStringLiteral("frmConfig"));
+        QVERIFY(settings && settings->isVisible() && !settings->isModal());
+        click("cmdConfig"); // brought to the front, not opened twice
+        QCOMPARE(window.findChildren<QDialog *>(QStringLiteral("frmConfig")).size(), 1);
     }
 
 private:

@@ -2,6 +2,9 @@
 #include "config/ConfigRecord.h"
 #include "shell/ApplyConfig.h"
 #include "shell/CommandLine.h"
+#include "shell/SettingsChecks.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,6 +24,10 @@ private slots:
     void applyConfig_data();
     void applyConfig();
     void applyConfigWithoutServices();
+
+    void portText_data();
+    void portText();
+    void moviesDir();
 
 };
 
@@ -116,11 +123,12 @@ void TestShell::applyConfig_data()
     QTest::addColumn<QStringList>("calls");
 
     QTest::newRow("internal generator, no remote control")
-        << "Internem Generator" << false << QStringList { "movies /shows", "close remote" };
+        << "Internem Generator" << false
+        << QStringList { "movies /shows", "close remote", "follow server" };
     QTest::newRow("UDP input and remote control")
         << "UDP-Port" << true
         << QStringList { "bind udp 4711", "movies /shows", "log Binding remote control interface",
-                         "close remote", "listen remote" };
+                         "close remote", "listen remote", "follow server" };
 }
 
 void TestShell::applyConfig()
@@ -146,6 +154,7 @@ void TestShell::applyConfig()
         = [&](const QString &dir) { calls << QStringLiteral("movies ") + dir; };
     ConfigHooks().CloseRemoteListener = [&] { calls << QStringLiteral("close remote"); };
     ConfigHooks().ListenRemoteControl = [&] { calls << QStringLiteral("listen remote"); };
+    ConfigHooks().FollowDisplayServer = [&] { calls << QStringLiteral("follow server"); };
 
     SetDefaultConfig();
     Config.InputMode = inputMode;
@@ -167,6 +176,44 @@ void TestShell::applyConfigWithoutServices()
     Config.RemoteEnabled = true;
     ApplyConfig();
     QCOMPARE(log.Lines, QStringList { "Binding remote control interface" });
+}
+
+void TestShell::portText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problem");
+
+    const QString notANumber = QStringLiteral("Ungültiger Port: Eingabe muss eine Zahl sein.");
+    const QString outOfRange
+        = QStringLiteral("Ungültiger Port: Eingabe muss zwischen 1 und 32768 liegen.");
+    QTest::newRow("0") << "0" << outOfRange;
+    QTest::newRow("1") << "1" << QString();
+    QTest::newRow("32768 is still taken") << "32768" << QString();
+    QTest::newRow("32769") << "32769" << outOfRange;
+    QTest::newRow("40000") << "40000" << outOfRange;
+    QTest::newRow("negative") << "-5" << outOfRange;
+    QTest::newRow("blanks around") << " 2323 " << QString();
+    QTest::newRow("hexadecimal") << "&H913" << QString();
+    QTest::newRow("trailing letters") << "2323x" << notANumber;
+    QTest::newRow("empty") << "" << notANumber;
+}
+
+void TestShell::portText()
+{
+    QFETCH(QString, text);
+    QTEST(PortTextProblem(text), "problem");
+}
+
+void TestShell::moviesDir()
+{
+    const QString before = QDir::currentPath();
+    QTemporaryDir folder;
+    QVERIFY(!EnterMoviesDir(folder.filePath(QStringLiteral("missing"))));
+    QVERIFY(!EnterMoviesDir(QString()));
+    QCOMPARE(QDir::currentPath(), before);
+    QVERIFY(EnterMoviesDir(folder.path()));
+    QCOMPARE(QDir::currentPath(), QDir(folder.path()).canonicalPath());
+    QDir::setCurrent(before);
 }
 
 QTEST_MAIN(TestShell)

@@ -21,6 +21,18 @@ namespace {
 
 const char *const WatchedProperty = "qpzServerRepliesWatched";
 
+// The server an endpoint was last opened to, kept on the endpoint, so applied settings can
+// tell that the server has moved.
+const char *const OpenedHostProperty = "qpzOpenedHost";
+const char *const OpenedPortProperty = "qpzOpenedPort";
+
+void OpenTo(QTcpSocket &connection, const QString &host, qint32 port)
+{
+    connection.setProperty(OpenedHostProperty, host);
+    connection.setProperty(OpenedPortProperty, port);
+    connection.connectToHost(host, quint16(port));
+}
+
 bool KeptConnectionConfigured()
 {
     return !Config.ServerHost.isEmpty() && Config.KeepConnection && Config.ServerPort != 0;
@@ -87,7 +99,7 @@ QString StartConnecting(QTcpSocket &connection, const QString &host, qint32 port
 {
     if (connection.state() != QAbstractSocket::UnconnectedState)
         connection.abort();
-    connection.connectToHost(host, quint16(port));
+    OpenTo(connection, host, port);
     switch (connection.error()) {
     case QAbstractSocket::SocketAccessError:
     case QAbstractSocket::SocketResourceError:
@@ -225,7 +237,22 @@ void ConnectTafelwerk()
     if (connection.state() != QAbstractSocket::UnconnectedState)
         connection.abort();
     ServerReply.clear();
-    connection.connectToHost(Config.ServerHost, quint16(Config.ServerPort));
+    OpenTo(connection, Config.ServerHost, Config.ServerPort);
+}
+
+void FollowTafelwerkSettings()
+{
+    QTcpSocket &connection = wskMain();
+    if (connection.state() == QAbstractSocket::UnconnectedState)
+        return;
+    if (connection.property(OpenedHostProperty).toString() == Config.ServerHost
+        && connection.property(OpenedPortProperty).toInt() == Config.ServerPort
+        && KeptConnectionConfigured())
+        return;
+    // An exchange running further down the stack would lose its reply; it ends by its time-out
+    // and the next one finds the new connection.
+    connection.abort();
+    ConnectTafelwerk();
 }
 
 void DisconnectTafelwerk()

@@ -38,5 +38,10 @@ QString AskTafelwerk(const QString &Command);
 
 // Start-up: opens the kept connection when it is configured, without waiting for it.
 void ConnectTafelwerk();
+// Applied settings: a kept connection that is open to another host or port than the
+// configured ones is closed and opened again to the configured server (or stays closed when
+// no kept connection is configured any more). A closed connection is left alone; the next
+// exchange opens it.
+void FollowTafelwerkSettings();
 // Shutdown: closes the kept connection when it is configured.
 void DisconnectTafelwerk();

@@ -13,6 +13,31 @@ void PlaylistModel::Append(const PlaylistEntry &entry)
     endInsertRows();
 }
 
+void PlaylistModel::Insert(int row, const PlaylistEntry &entry)
+{
+    row = std::clamp(row, 0, Count());
+    beginInsertRows({}, row, row);
+    m_entries.insert(m_entries.begin() + row, entry);
+    endInsertRows();
+}
+
+void PlaylistModel::Remove(int row)
+{
+    if (row < 0 || row >= Count())
+        return;
+    beginRemoveRows({}, row, row);
+    m_entries.erase(m_entries.begin() + row);
+    endRemoveRows();
+}
+
+void PlaylistModel::Replace(int row, const PlaylistEntry &entry)
+{
+    if (row < 0 || row >= Count())
+        return;
+    m_entries[size_t(row)] = entry;
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
 void PlaylistModel::SetEntries(std::vector<PlaylistEntry> entries)
 {
     beginResetModel();

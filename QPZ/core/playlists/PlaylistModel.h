@@ -32,6 +32,10 @@ public:
     const PlaylistEntry &Entry(int row) const { return m_entries[size_t(row)]; }
 
     void Append(const PlaylistEntry &entry);
+    // Inserts before row (Count() appends), removes a row, replaces a row's fields.
+    void Insert(int row, const PlaylistEntry &entry);
+    void Remove(int row);
+    void Replace(int row, const PlaylistEntry &entry);
     // Replaces every row at once (loading a file).
     void SetEntries(std::vector<PlaylistEntry> entries);
     void SetChecked(int row, bool checked);

@@ -27,4 +27,7 @@ void ApplyConfig()
         hooks.CloseRemoteListener();
     if (Config.RemoteEnabled && hooks.ListenRemoteControl)
         hooks.ListenRemoteControl();
+
+    if (hooks.FollowDisplayServer)
+        hooks.FollowDisplayServer();
 }

@@ -19,11 +19,14 @@ struct ApplyConfigHooks
     std::function<void()> CloseRemoteListener;
     // Binds the remote-control listener to its port and listens; reports a taken port itself.
     std::function<void()> ListenRemoteControl;
+    // Moves a kept display-server connection to a changed host or port (closed and opened
+    // again); an unchanged or closed connection is left alone.
+    std::function<void()> FollowDisplayServer;
 };
 
 ApplyConfigHooks &ConfigHooks();
 
-// Brings Config into effect: the UDP input in the "UDP-Port" mode, the movie list, and the
-// remote-control listener switched on or off. Called at start-up once the plug-ins are
+// Brings Config into effect: the UDP input in the "UDP-Port" mode, the movie list, the
+// remote-control listener switched on or off, and the kept display-server connection. Called at start-up once the plug-ins are
 // initialised, and by the settings dialog after it has copied its controls into Config.
 void ApplyConfig();

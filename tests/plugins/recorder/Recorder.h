@@ -37,10 +37,12 @@ public:
     // Every live recorder object of this library, whichever host created it.
     Q_INVOKABLE QObjectList Siblings() const;
 
+protected:
+    QStringList m_calls;
+
 private:
     QString m_className;
     QString m_title;
     QString m_fileName;
-    QStringList m_calls;
     QByteArrayList m_frames;
 };

@@ -1,0 +1,258 @@
+#include "../plugins/PluginTestSupport.h"
+#include "Recorders.h"
+
+#include "api/PluginSlots.h"
+#include "config/ConfigRecord.h"
+#include "gui/frmConfig.h"
+#include "shell/ApplyConfig.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+
+class TestConfigDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensWithConfigAndApplies();
+    void cancelAndOk();
+    void inputPanelFollowsTheChoiceAtOnce();
+    void portIsCheckedOnLeaving_data();
+    void portIsCheckedOnLeaving();
+    void missingMoviesDirLetsTheFocusGo();
+    void simulationHasNoSettings();
+    void lineTestReachesActivePluginsOnly();
+
+private:
+    template<typename T> static T *Find(QWidget *window, const char *name)
+    {
+        auto *widget = window->findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+
+    RecordingMessages m_messages;
+    QStringList m_hookCalls;
+};
+
+void TestConfigDialog::init()
+{
+    SetDefaultConfig();
+    Config.PluginNames = { QStringLiteral("Interne Simulation"), QStringLiteral("UDP") };
+    Config.PluginActive = { true, false };
+    m_messages.Clear();
+    m_hookCalls.clear();
+    ConfigHooks().BindUdpInput
+        = [this](int port) { m_hookCalls << QStringLiteral("bind udp %1").arg(port); };
+    ConfigHooks().CloseRemoteListener = [this] { m_hookCalls << QStringLiteral("close remote"); };
+    ConfigHooks().ListenRemoteControl = [this] { m_hookCalls << QStringLiteral("listen remote"); };
+}
+
+void TestConfigDialog::cleanup()
+{
+    ConfigHooks() = {};
+}
+
+void TestConfigDialog::opensWithConfigAndApplies()
+{
+    Config.MoviesDir = QStringLiteral("/shows");
+    Config.ServerPort = 9000;
+    Config.Stretch = 12;
+    frmConfig dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Einstellungen"));
+    auto *tabs = Find<QTabWidget>(&dialog, "SSTab1");
+    QCOMPARE(tabs->count(), 5);
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Ein- && Ausgabe"));
+    QCOMPARE(Find<QLineEdit>(&dialog, "txtMoviesDir")->text(), QStringLiteral("/shows"));
+    QCOMPARE(Find<QLineEdit>(&dialog, "txtTafelwerkPort")->text(), QStringLiteral("9000"));
+    QCOMPARE(Find<QSlider>(&dialog, "sldDehn")->value(), 12);
+    auto *plugins = Find<QListWidget>(&dialog, "lstOutputPlugins");
+    QCOMPARE(plugins->count(), 2);
+    QCOMPARE(plugins->item(0)->checkState(), Qt::Checked);
+
+    // Marks are independent: both plug-ins may be on.
+    plugins->item(1)->setCheckState(Qt::Checked);
+    Find<QComboBox>(&dialog, "cmbInput")->setCurrentText(QStringLiteral("UDP-Port"));
+    Find<QLineEdit>(&dialog, "txtUDPInPort")->setText(QStringLiteral("4711.6"));
+    Find<QCheckBox>(&dialog, "chkTelnetActive")->setChecked(true);
+    Find<QLineEdit>(&dialog, "txtTelnetPW")->setText(QStringLiteral("geheim"));
+    Find<QLineEdit>(&dialog, "txtTafelwerkPort")->setText(QStringLiteral("abc"));
+    Find<QSlider>(&dialog, "sldReakt")->setValue(40);
+    Click(&dialog, "cmdApply");
+
+    QCOMPARE(Config.PluginActive, QList<bool>({ true, true }));
+    QCOMPARE(Config.InputMode, QStringLiteral("UDP-Port"));
+    QCOMPARE(Config.UDPInPort, 4712);
+    QVERIFY(Config.RemoteEnabled);
+    QCOMPARE(Config.RemotePassword, QStringLiteral("geheim"));
+    QCOMPARE(Config.ServerPort, 0); // no number in the text
+    QCOMPARE(Config.Reaction, 40);
+    QCOMPARE(Config.MoviesDir, QStringLiteral("/shows"));
+    // Applied at once: the UDP input and the remote control are bound afresh.
+    QCOMPARE(m_hookCalls, QStringList({ "bind udp 4712", "close remote", "listen remote" }));
+}
+
+void TestConfigDialog::cancelAndOk()
+{
+    {
+        frmConfig dialog;
+        dialog.show();
+        Find<QListWidget>(&dialog, "lstOutputPlugins")->item(1)->setCheckState(Qt::Checked);
+        Find<QCheckBox>(&dialog, "chkOutputEnable")->setChecked(false);
+        Click(&dialog, "cmdCancel");
+        QVERIFY(!dialog.isVisible());
+    }
+    QCOMPARE(Config.PluginActive, QList<bool>({ true, false }));
+    QVERIFY(Config.OutputEnabled);
+    QVERIFY(m_hookCalls.isEmpty());
+
+    frmConfig dialog;
+    dialog.show();
+    Find<QCheckBox>(&dialog, "chkOutputEnable")->setChecked(false);
+    Click(&dialog, "cmdOK");
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(!Config.OutputEnabled);
+    QCOMPARE(m_hookCalls, QStringList { "close remote" });
+}
+
+void TestConfigDialog::inputPanelFollowsTheChoiceAtOnce()
+{
+    frmConfig dialog;
+    dialog.show();
+    Find<QTabWidget>(&dialog, "SSTab1")->setCurrentIndex(1);
+    auto *udp = Find<QWidget>(&dialog, "picControlsUDPIn");
+    auto *intern = Find<QWidget>(&dialog, "picControlsIntern");
+    QVERIFY(!udp->isVisible() && intern->isVisible());
+    Find<QComboBox>(&dialog, "cmbInput")->setCurrentIndex(1);
+    QVERIFY(udp->isVisible() && !intern->isVisible());
+    QCOMPARE(Config.InputMode, QStringLiteral("Internem Generator"));
+}
+
+void TestConfigDialog::portIsCheckedOnLeaving_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning");
+
+    const QString range
+        = QStringLiteral("Ungültiger Port: Eingabe muss zwischen 1 und 32768 liegen.");
+    QTest::newRow("UDP 0") << "txtUDPInPort"
+                           << "0" << range;
+    QTest::newRow("UDP 32768") << "txtUDPInPort"
+                               << "32768" << QString();
+    QTest::newRow("UDP 40000") << "txtUDPInPort"
+                               << "40000" << range;
+    QTest::newRow("server, no number") << "txtTafelwerkPort"
+                                       << "x1"
+                                       << "Ungültiger Port: Eingabe muss eine Zahl sein.";
+}
+
+void TestConfigDialog::portIsCheckedOnLeaving()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+
+    Config.InputMode = InputModeNames[1];
+    frmConfig dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *tabs = Find<QTabWidget>(&dialog, "SSTab1");
+    tabs->setCurrentIndex(box == QLatin1String("txtUDPInPort") ? 1 : 2);
+    auto *port = Find<QLineEdit>(&dialog, qPrintable(box));
+    auto *neighbour = box == QLatin1String("txtUDPInPort")
+        ? static_cast<QWidget *>(Find<QComboBox>(&dialog, "cmbInput"))
+        : Find<QLineEdit>(&dialog, "txtTafelwerkHost");
+    port->setFocus();
+    QTRY_VERIFY(port->hasFocus());
+    port->setText(text);
+    neighbour->setFocus(Qt::TabFocusReason);
+    if (warning.isEmpty()) {
+        QVERIFY(m_messages.Texts.isEmpty());
+        QTest::qWait(20);
+        QVERIFY(neighbour->hasFocus());
+    } else {
+        QCOMPARE(m_messages.Texts, QStringList { warning });
+        QCOMPARE(m_messages.Icons, QList<MessageIcon> { MessageIcon::Exclamation });
+        QTRY_VERIFY(port->hasFocus());
+    }
+
+    // Leaving for "Abbrechen" checks nothing.
+    m_messages.Clear();
+    port->setText(QStringLiteral("0"));
+    Find<QPushButton>(&dialog, "cmdCancel")->setFocus(Qt::TabFocusReason);
+    QVERIFY(m_messages.Texts.isEmpty());
+}
+
+void TestConfigDialog::missingMoviesDirLetsTheFocusGo()
+{
+    frmConfig dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *folder = Find<QLineEdit>(&dialog, "txtMoviesDir");
+    folder->setFocus();
+    QTRY_VERIFY(folder->hasFocus());
+    folder->setText(QStringLiteral("/no/such/folder"));
+    auto *browse = Find<QWidget>(&dialog, "cmdBrowse");
+    browse->setFocus(Qt::TabFocusReason);
+    QCOMPARE(m_messages.Texts, QStringList { "Das angegebene Movie-Verzeichnis existiert nicht." });
+    QTest::qWait(20);
+    QVERIFY(browse->hasFocus());
+}
+
+void TestConfigDialog::simulationHasNoSettings()
+{
+    frmConfig dialog;
+    auto *plugins = Find<QListWidget>(&dialog, "lstOutputPlugins");
+    plugins->setCurrentRow(0);
+    Click(&dialog, "cmdConfigOutputPlugin");
+    QCOMPARE(m_messages.Texts, QStringList { "Keine weiteren Einstellungen nötig." });
+    QCOMPARE(m_messages.Icons, QList<MessageIcon> { MessageIcon::Information });
+}
+
+void TestConfigDialog::lineTestReachesActivePluginsOnly()
+{
+    ScratchSettings settings;
+    const PluginFolder folder({ "LineRecorder.out.so", "Recorder.out.so" });
+    StartPluginSlots(folder.Path());
+    QCOMPARE(Plugins.size(), 3);
+    QObject *active = Plugins[1].Instance->Object();
+    QObject *inactive = Plugins[2].Instance->Object();
+    Config.PluginActive = { true, true, false };
+
+    frmConfig dialog;
+    // A mark not yet applied does not count.
+    Find<QListWidget>(&dialog, "lstOutputPlugins")->item(2)->setCheckState(Qt::Checked);
+    Find<QCheckBox>(&dialog, "chkData_2")->click();
+    Find<QCheckBox>(&dialog, "chkData_2")->click();
+    Find<QCheckBox>(&dialog, "chkData_8")->click();
+    Find<QCheckBox>(&dialog, "chkClock")->click();
+    Find<QCheckBox>(&dialog, "chkStrobe")->click();
+    Find<QCheckBox>(&dialog, "chkOE")->click();
+    QCOMPARE(Find<QCheckBox>(&dialog, "chkData_2")->text(), QStringLiteral("Datenleitung 3 an"));
+
+    const QStringList calls = CallsOf(active);
+    QCOMPARE(calls.mid(1),
+             QStringList({ "SetData 3 1", "SetData 3 0", "SetData 9 1", "SetClock 1", "SetStrobe 1",
+                           "SetOE 1" }));
+    QCOMPARE(CallsOf(inactive).size(), 1); // Init only
+
+    // With no plug-in active nothing is called.
+    Config.PluginActive = { true, false, false };
+    Find<QCheckBox>(&dialog, "chkClock")->click();
+    QCOMPARE(CallsOf(active).size(), calls.size());
+    StopPluginSlots();
+}
+
+QTEST_MAIN(TestConfigDialog)
+#include "TestConfigDialog.moc"
