@@ -28,7 +28,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
 }
 
 FirstPlaylist ChooseFirstPlaylist(const CommandLine &commandLine, const QString &lastPlaylist,
-                                  const QString &programFolder)
+                                  const QString &programFolder, const QString &demoFolder)
 {
     FirstPlaylist result;
     if (commandLine.HasPlaylist) {
@@ -38,6 +38,10 @@ FirstPlaylist ChooseFirstPlaylist(const CommandLine &commandLine, const QString 
             result.Path = programFolder + QLatin1Char('/') + result.Path;
     } else if (!lastPlaylist.isEmpty() && QFileInfo(lastPlaylist).isFile()) {
         result.Path = lastPlaylist;
+    } else if (lastPlaylist.isEmpty()) {
+        const QString demo = demoFolder + QStringLiteral("/demo.qpp");
+        if (QFileInfo(demo).isFile())
+            result.Path = demo;
     }
     return result;
 }
