@@ -16,10 +16,10 @@ set(CPACK_PACKAGE_VENDOR "QuarnoLeds")
 set(CPACK_PACKAGE_CONTACT "QPZ developers <qpz@quarnoleds.de>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for the QuarnoLeds LED matrix display")
 set(CPACK_PACKAGE_DESCRIPTION "QuarnoPlayer ZORVIK plays playlists of movies, scroll texts,
-clocks and random web-gallery movies on a monochrome LED matrix of 18 by 8 LEDs, shows every
-frame in an on-screen simulation and hands it to output plug-ins (printer port, serial port,
-serial fairy lights, UDP, delay). It takes frames from other programs over UDP and has a
-line-based remote control on TCP.")
+clocks and random web-gallery movies on a monochrome LED matrix of 18 by 8
+LEDs, shows every frame in an on-screen simulation and hands it to output
+plug-ins (printer port, serial port, serial fairy lights, UDP, delay). It takes
+frames from other programs over UDP and has a remote control on TCP.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
