@@ -66,7 +66,7 @@ QString HelpText()
                "  PLAYLIST   lädt diese Playlist und spielt sie ab. Sie muss das erste Wort sein\n"
                "             und darf nicht mit \"-\" beginnen; ein Name ohne \"/\" wird im\n"
                "             Programmordner gesucht. Ohne sie wird die zuletzt benutzte\n"
-               "             Playlist geladen.\n"
+               "             Playlist geladen, beim ersten Start die Demo-Playlist.\n"
                "  -debug     zeigt das Fenster \"Debugging-Ausgabe\" und schreibt jede Zeile\n"
                "             auch auf die Standardfehlerausgabe.\n"
                "  NOHIDE     lässt das Hauptfenster beim Start sichtbar (auch -nohide).\n"
