@@ -67,8 +67,9 @@ trap cleanup EXIT
 
 step "installing the package into a fresh chroot"
 tar -C "$root" -xzf "$base"
-mount -t proc proc "$root/proc"
-mount --bind /dev "$root/dev"
+# The player finds its program folder through /proc/self/exe.
+mount -t proc proc "$root/proc" && mount --bind /dev "$root/dev" \
+  || fail "cannot mount /proc and /dev in the chroot (the test needs a privileged root)"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
