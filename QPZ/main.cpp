@@ -1,6 +1,7 @@
 #include "api/PluginSlots.h"
 #include "app/Shell.h"
 #include "config/ConfigRecord.h"
+#include "config/ProgramFolders.h"
 #include "gui/MessageBoxPresenter.h"
 #include "gui/frmMain.h"
 #include "log/DebugLog.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDir>
 
 #include <cstdio>
 
@@ -88,7 +90,12 @@ int main(int argc, char *argv[])
 
     Shell shell;
     shell.commandLine = commandLine;
-    shell.programFolder = ProgramFolder();
+    const ProgramFolders &folders = PlayerFolders();
+    shell.programFolder = folders.Program;
+    shell.settingsFolder = folders.Settings;
+    shell.demoFolder = folders.Demo;
+    // An installed player's configuration folder may not exist yet; QPZ.cfg is made there.
+    QDir().mkpath(folders.Settings);
     shell.executablePath = QCoreApplication::applicationFilePath();
     shell.mainWindow = &mainWindow;
     shell.power = &power;

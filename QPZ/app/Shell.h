@@ -52,6 +52,8 @@ struct Shell
 {
     CommandLine commandLine;
     QString programFolder;
+    QString settingsFolder; // where QPZ.cfg is read and written
+    QString demoFolder; // where the first start finds the demo playlist
     QString executablePath;
     frmMain *mainWindow = nullptr;
     PowerMonitor *power = nullptr; // null: no standby handling

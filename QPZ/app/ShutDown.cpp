@@ -30,7 +30,7 @@ void RunShutdown(Shell &shell)
     if (!current.isEmpty())
         Config.LastPlaylist = current;
     QString error;
-    if (!SaveConfig(QDir(shell.programFolder).filePath(QStringLiteral("QPZ.cfg")), &error)) {
+    if (!SaveConfig(QDir(shell.settingsFolder).filePath(QStringLiteral("QPZ.cfg")), &error)) {
         // No message box: the shutdown may be racing a standby and must not stop for a click.
         const QString line = QStringLiteral("Could not save the configuration: %1").arg(error);
         if (!DebugMode)

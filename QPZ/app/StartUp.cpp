@@ -73,7 +73,7 @@ void RunStartUp(Shell &shell)
 
     // 6. The configuration.
     DebugLog(QStringLiteral("Loading configuration data"));
-    LoadConfig(QDir(shell.programFolder).filePath(QStringLiteral("QPZ.cfg")));
+    LoadConfig(QDir(shell.settingsFolder).filePath(QStringLiteral("QPZ.cfg")));
 
     // 7. Standby and termination signals; a termination asked for until here ends start-up.
     DebugLog(QStringLiteral("Initiating Subclassing"));
@@ -118,8 +118,8 @@ void RunStartUp(Shell &shell)
     shell.mainWindow->SetHideWhenMinimised(inTray);
 
     // 15. The given or the last playlist, then playback, which returns when it stops.
-    const FirstPlaylist first
-        = ChooseFirstPlaylist(shell.commandLine, Config.LastPlaylist, shell.programFolder);
+    const FirstPlaylist first = ChooseFirstPlaylist(shell.commandLine, Config.LastPlaylist,
+                                                    shell.programFolder, shell.demoFolder);
     DebugLog(first.Given ? QStringLiteral("Loading and playing given playlist")
                          : QStringLiteral("Loading last playlist"));
     if (!first.Path.isEmpty() && hooks.LoadPlaylist)

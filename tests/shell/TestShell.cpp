@@ -76,16 +76,21 @@ void TestShell::firstPlaylist_data()
     QTest::addColumn<QString>("lastPlaylist");
     QTest::addColumn<bool>("given");
     QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("demoShipped");
 
-    // The program folder is /opt/qpz; "existing.qpp" is created in the temporary folder.
+    // The program folder is /opt/qpz; "existing.qpp" (and "demo.qpp" when the demo is shipped)
+    // is created in the temporary folder, which is also the demo folder.
     QTest::newRow("name from the program folder, loaded even when missing")
-        << QStringList { "show.qpp" } << "" << true << "/opt/qpz/show.qpp";
-    QTest::newRow("path taken as it is")
-        << QStringList { "/srv/shows/show.qpp", "-debug" } << "" << true << "/srv/shows/show.qpp";
+        << QStringList { "show.qpp" } << "" << true << "/opt/qpz/show.qpp" << true;
+    QTest::newRow("path taken as it is") << QStringList { "/srv/shows/show.qpp", "-debug" } << ""
+                                         << true << "/srv/shows/show.qpp" << true;
     QTest::newRow("last playlist")
-        << QStringList { "-debug" } << "existing.qpp" << false << "existing.qpp";
-    QTest::newRow("last playlist vanished") << QStringList {} << "vanished.qpp" << false << "";
-    QTest::newRow("no last playlist") << QStringList {} << "" << false << "";
+        << QStringList { "-debug" } << "existing.qpp" << false << "existing.qpp" << true;
+    QTest::newRow("last playlist vanished, no demo instead")
+        << QStringList {} << "vanished.qpp" << false << "" << true;
+    QTest::newRow("first start finds the demo")
+        << QStringList {} << "" << false << "demo.qpp" << true;
+    QTest::newRow("first start without a demo") << QStringList {} << "" << false << "" << false;
 }
 
 void TestShell::firstPlaylist()
@@ -94,18 +99,24 @@ void TestShell::firstPlaylist()
     QFETCH(QString, lastPlaylist);
     QFETCH(QString, path);
 
+    QFETCH(bool, demoShipped);
+
     QTemporaryDir folder;
-    QFile existing(folder.filePath(QStringLiteral("existing.qpp")));
-    QVERIFY(existing.open(QIODevice::WriteOnly));
-    existing.close();
+    for (const QString &name : { QStringLiteral("existing.qpp"), QStringLiteral("demo.qpp") }) {
+        if (name == QLatin1String("demo.qpp") && !demoShipped)
+            continue;
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     const auto inFolder = [&](const QString &name) {
         return name.endsWith(QLatin1String(".qpp")) && !name.contains(QLatin1Char('/'))
             ? folder.filePath(name)
             : name;
     };
 
-    const FirstPlaylist first = ChooseFirstPlaylist(
-        ParseCommandLine(arguments), inFolder(lastPlaylist), QStringLiteral("/opt/qpz"));
+    const FirstPlaylist first
+        = ChooseFirstPlaylist(ParseCommandLine(arguments), inFolder(lastPlaylist),
+                              QStringLiteral("/opt/qpz"), folder.path());
     QTEST(first.Given, "given");
     QCOMPARE(first.Path, first.Given ? path : inFolder(path));
 }

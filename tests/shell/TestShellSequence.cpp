@@ -127,6 +127,7 @@ void TestShellSequence::Prepare(const QStringList &arguments)
     shell.commandLine = ParseCommandLine(arguments);
     DebugMode = shell.commandLine.Debug;
     shell.programFolder = folder;
+    shell.settingsFolder = folder;
     shell.executablePath = folder + QStringLiteral("/qpz");
     shell.mainWindow = m_window.get();
     shell.power = m_power.get();
@@ -307,6 +308,7 @@ void TestShellSequence::missingProgramFolderNeitherStopsNorHangs()
     // be read or written and the font file is missing.
     m_shell = std::make_unique<Shell>();
     m_shell->programFolder = m_folder->filePath(QStringLiteral("gone"));
+    m_shell->settingsFolder = m_shell->programFolder;
     m_shell->mainWindow = m_window.get();
     m_shell->EndProcess = [this] { ++m_ends; };
     SetDefaultConfig();

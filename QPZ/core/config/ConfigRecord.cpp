@@ -1,5 +1,7 @@
 #include "config/ConfigRecord.h"
 
+#include "config/ProgramFolders.h"
+
 #include <QCoreApplication>
 
 ConfigRecord Config;
@@ -12,7 +14,7 @@ QString ProgramFolder()
 void SetDefaultConfig()
 {
     Config = ConfigRecord {};
-    Config.MoviesDir = ProgramFolder();
+    Config.MoviesDir = PlayerFolders().Demo;
     Config.PluginNames = {QString()};
     Config.PluginActive = {false};
     Config.InputMode = InputModeNames[0];

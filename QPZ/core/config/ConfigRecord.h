@@ -47,5 +47,6 @@ extern ConfigRecord Config;
 // Every field to its default; both plug-in lists get exactly one element (slot 0).
 void SetDefaultConfig();
 
-// The folder of the program file, where QPZ.cfg, the plug-ins and the font live.
+// The folder of the program file, where the plug-ins and the font live (config/ProgramFolders.h
+// says where the rest is).
 QString ProgramFolder();

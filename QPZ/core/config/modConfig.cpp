@@ -2,6 +2,7 @@
 
 #include "config/ConfigFile.h"
 #include "config/ConfigRecord.h"
+#include "config/ProgramFolders.h"
 #include "log/UserMessages.h"
 #include "util/RegularFile.h"
 
@@ -28,7 +29,7 @@ void ReportLoadError(int number, const QString &description)
 
 QString ConfigFilePath()
 {
-    return QDir(ProgramFolder()).filePath(QStringLiteral("QPZ.cfg"));
+    return QDir(PlayerFolders().Settings).filePath(QStringLiteral("QPZ.cfg"));
 }
 
 void LoadConfig(const QString &path)

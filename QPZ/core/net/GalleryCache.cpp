@@ -1,6 +1,6 @@
 #include "net/GalleryCache.h"
 
-#include "config/ConfigRecord.h"
+#include "config/ProgramFolders.h"
 #include "log/DebugLog.h"
 #include "util/Ansi.h"
 #include "util/TextNumbers.h"
@@ -19,7 +19,7 @@ QString GalleryCacheFolder()
 {
     if (!cacheFolderOverride.isEmpty())
         return cacheFolderOverride;
-    return AddBackslash(ProgramFolder()) + QStringLiteral("cache");
+    return PlayerFolders().Cache;
 }
 
 void SetGalleryCacheFolder(const QString &folder)

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-// The local copy of the web gallery: the folder "cache" in the program folder, with the last
+// The local copy of the web gallery: the folder "cache" in the program folder (an installed
+// player keeps it in the user's cache folder, see config/ProgramFolders.h), with the last
 // index read online ("gallery.dat") and one file per downloaded movie. The cache only grows;
 // a file is replaced only by a complete new download, in one step.
 

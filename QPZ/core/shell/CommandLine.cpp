@@ -28,7 +28,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
 }
 
 FirstPlaylist ChooseFirstPlaylist(const CommandLine &commandLine, const QString &lastPlaylist,
-                                  const QString &programFolder)
+                                  const QString &programFolder, const QString &demoFolder)
 {
     FirstPlaylist result;
     if (commandLine.HasPlaylist) {
@@ -38,6 +38,10 @@ FirstPlaylist ChooseFirstPlaylist(const CommandLine &commandLine, const QString 
             result.Path = programFolder + QLatin1Char('/') + result.Path;
     } else if (!lastPlaylist.isEmpty() && QFileInfo(lastPlaylist).isFile()) {
         result.Path = lastPlaylist;
+    } else if (lastPlaylist.isEmpty()) {
+        const QString demo = demoFolder + QStringLiteral("/demo.qpp");
+        if (QFileInfo(demo).isFile())
+            result.Path = demo;
     }
     return result;
 }
@@ -62,7 +66,7 @@ QString HelpText()
                "  PLAYLIST   lädt diese Playlist und spielt sie ab. Sie muss das erste Wort sein\n"
                "             und darf nicht mit \"-\" beginnen; ein Name ohne \"/\" wird im\n"
                "             Programmordner gesucht. Ohne sie wird die zuletzt benutzte\n"
-               "             Playlist geladen.\n"
+               "             Playlist geladen, beim ersten Start die Demo-Playlist.\n"
                "  -debug     zeigt das Fenster \"Debugging-Ausgabe\" und schreibt jede Zeile\n"
                "             auch auf die Standardfehlerausgabe.\n"
                "  NOHIDE     lässt das Hauptfenster beim Start sichtbar (auch -nohide).\n"

@@ -30,8 +30,10 @@ struct FirstPlaylist
 
 // A given name without "/" lies in the program folder; it is loaded even when it does not exist,
 // so that the loader reports it. The last playlist is loaded only when its file still exists.
+// On the first start (no last playlist at all) the demo playlist of demoFolder is loaded when
+// it is there, so that a freshly installed player shows something.
 FirstPlaylist ChooseFirstPlaylist(const CommandLine &commandLine, const QString &lastPlaylist,
-                                  const QString &programFolder);
+                                  const QString &programFolder, const QString &demoFolder);
 
 // The release as major.minor.revision.
 QString ReleaseVersion();

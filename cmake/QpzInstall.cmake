@@ -1,0 +1,84 @@
+# The installed layout and the Debian package.
+#
+#   bin/qpz                         -> ../lib/qpz/qpz
+#   bin/qpz-gallery
+#   lib/qpz/                        the program folder: qpz, *.out.so, QPZ.bdf
+#   share/qpz/                      the demo movies and demo.qpp
+#   share/applications, share/metainfo, share/icons/hicolor, share/man/man1, share/doc/qpz
+#
+# The program is started through the link so that its own folder stays the private one, where
+# it looks for its plug-ins and its font (config/ProgramFolders.h).
+
+# The Debian package: "cmake --build build --target package" writes qpz_<version>_amd64.deb.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME qpz)
+set(CPACK_PACKAGE_VENDOR "QuarnoLeds")
+set(CPACK_PACKAGE_CONTACT "QPZ developers <qpz@quarnoleds.de>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for the QuarnoLeds LED matrix display")
+set(CPACK_PACKAGE_DESCRIPTION "QuarnoPlayer ZORVIK plays playlists of movies, scroll texts,
+clocks and random web-gallery movies on a monochrome LED matrix of 18 by 8
+LEDs, shows every frame in an on-screen simulation and hands it to output
+plug-ins (printer port, serial port, serial fairy lights, UDP, delay). It takes
+frames from other programs over UDP and has a remote control on TCP.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quarnoleds.de/qpz/)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded by Qt at run time, so dpkg-shlibdeps cannot see it: the icons are SVG.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)
+
+set(QPZ_PACKAGING_SOURCE ${CMAKE_SOURCE_DIR}/packaging)
+set(QPZ_PACKAGING_BINARY ${CMAKE_BINARY_DIR}/packaging)
+set(QPZ_APP_ID de.quarnoleds.qpz)
+file(MAKE_DIRECTORY ${QPZ_PACKAGING_BINARY})
+
+install(TARGETS qpz RUNTIME DESTINATION ${QPZ_INSTALL_PROGRAM_DIR})
+install(TARGETS udp_plugin lagwerk_plugin LIBRARY DESTINATION ${QPZ_INSTALL_PROGRAM_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/fonts/QPZ.bdf DESTINATION ${QPZ_INSTALL_PROGRAM_DIR})
+install(TARGETS qpz-gallery RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+file(RELATIVE_PATH qpz_link_target /${CMAKE_INSTALL_BINDIR} /${QPZ_INSTALL_PROGRAM_DIR}/qpz)
+file(CREATE_LINK ${qpz_link_target} ${QPZ_PACKAGING_BINARY}/qpz SYMBOLIC)
+install(FILES ${QPZ_PACKAGING_BINARY}/qpz DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+file(GLOB qpz_demo_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/movies/*.qlm
+     ${CMAKE_SOURCE_DIR}/movies/*.qpp)
+install(FILES ${qpz_demo_files} DESTINATION ${QPZ_INSTALL_DATA_DIR})
+
+# Desktop integration.
+configure_file(${QPZ_PACKAGING_SOURCE}/${QPZ_APP_ID}.metainfo.xml.in
+               ${QPZ_PACKAGING_BINARY}/${QPZ_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${QPZ_PACKAGING_SOURCE}/${QPZ_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${QPZ_PACKAGING_BINARY}/${QPZ_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${QPZ_PACKAGING_SOURCE}/${QPZ_APP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# Manual pages and the package's documents, compressed the way Debian wants them (gzip -9n: no
+# name, no time stamp, so that two builds give the same bytes).
+# The manual page names the folders of the package.
+set(QPZ_PROGRAM_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${QPZ_INSTALL_PROGRAM_DIR})
+set(QPZ_DATA_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${QPZ_INSTALL_DATA_DIR})
+set(qpz_compressed)
+foreach(page qpz.1 qpz-gallery.1 changelog)
+  if(EXISTS ${QPZ_PACKAGING_SOURCE}/${page}.in)
+    configure_file(${QPZ_PACKAGING_SOURCE}/${page}.in ${QPZ_PACKAGING_BINARY}/${page} @ONLY)
+  else()
+    configure_file(${QPZ_PACKAGING_SOURCE}/${page} ${QPZ_PACKAGING_BINARY}/${page} @ONLY)
+  endif()
+  add_custom_command(OUTPUT ${QPZ_PACKAGING_BINARY}/${page}.gz
+    COMMAND gzip -9n -c ${QPZ_PACKAGING_BINARY}/${page} > ${QPZ_PACKAGING_BINARY}/${page}.gz
+    DEPENDS ${QPZ_PACKAGING_BINARY}/${page})
+  list(APPEND qpz_compressed ${QPZ_PACKAGING_BINARY}/${page}.gz)
+endforeach()
+add_custom_target(qpz_packaging_docs ALL DEPENDS ${qpz_compressed})
+install(FILES ${QPZ_PACKAGING_BINARY}/qpz.1.gz ${QPZ_PACKAGING_BINARY}/qpz-gallery.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${QPZ_PACKAGING_BINARY}/changelog.gz ${QPZ_PACKAGING_SOURCE}/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qpz)

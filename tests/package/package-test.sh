@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The Debian package on a fresh Debian 12: builds qpz_<version>_amd64.deb, checks it and its
+# desktop files with lintian, desktop-file-validate and appstreamcli, installs it with apt-get
+# into a debootstrap chroot, and plays the demo there under xvfb-run into a UDP listener on
+# loopback.
+#
+# Usage: package-test.sh SOURCE_DIR BUILD_DIR VERSION
+# The chroot's base system is made once and kept as BUILD_DIR/package-test/bookworm-base.tar.gz;
+# every run unpacks a fresh copy. QPZ_DEBIAN_MIRROR names another mirror. Needs root (chroot,
+# mount); without it the test is skipped (exit 77).
+set -euo pipefail
+source=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
+version=$3
+mirror=${QPZ_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+work=$build/package-test
+base=$work/bookworm-base.tar.gz
+deb=$build/qpz_${version}_amd64.deb
+
+step() { echo "== $*"; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIP: the package test needs root for debootstrap and chroot"
+  exit 77
+fi
+for tool in debootstrap lintian desktop-file-validate appstreamcli dpkg-shlibdeps python3; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
+done
+
+step "building the package"
+rm -f "$deb"
+cmake --build "$build" --target package >/dev/null
+[ -f "$deb" ] || fail "no $deb"
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 \
+  || fail "the dependencies do not come from dpkg-shlibdeps: $(dpkg-deb -f "$deb" Depends)"
+
+step "checking the package and its desktop files"
+lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
+echo "$lintian_out"
+if echo "$lintian_out" | grep -q '^E: '; then fail "lintian reports errors"; fi
+desktop-file-validate "$source/packaging/de.quarnoleds.qpz.desktop"
+appstreamcli validate --no-net "$build/packaging/de.quarnoleds.qpz.metainfo.xml"
+
+mkdir -p "$work"
+if [ ! -f "$base" ]; then
+  step "making the Debian 12 base system (kept for later runs)"
+  staging=$(mktemp -d "$work/base.XXXXXX")
+  # xvfb and xauth are tools of this test, not of the package.
+  debootstrap --variant=minbase --include=xvfb,xauth bookworm "$staging" "$mirror" \
+    > "$work/debootstrap.log" 2>&1 || { tail -20 "$work/debootstrap.log"; fail "debootstrap"; }
+  rm -rf "$staging"/var/cache/apt/archives/*.deb
+  tar -C "$staging" -czf "$base.part" . && mv "$base.part" "$base"
+  rm -rf "$staging"
+fi
+
+root=$(mktemp -d "$work/root.XXXXXX")
+listener_pid=
+cleanup() {
+  [ -n "$listener_pid" ] && kill "$listener_pid" 2>/dev/null || true
+  for mount in "$root/proc" "$root/dev"; do
+    mountpoint -q "$mount" && umount -l "$mount"
+  done
+  rm -rf --one-file-system "$root"
+}
+trap cleanup EXIT
+
+step "installing the package into a fresh chroot"
+tar -C "$root" -xzf "$base"
+# The player finds its program folder through /proc/self/exe.
+mount -t proc proc "$root/proc" && mount --bind /dev "$root/dev" \
+  || fail "cannot mount /proc and /dev in the chroot (the test needs a privileged root)"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+cp "$deb" "$root/tmp/"
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
+in_root sh -c "apt-get update -q && cd /tmp && DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -q --no-install-recommends ./$(basename "$deb")" > "$work/apt.log" 2>&1 \
+  || { tail -30 "$work/apt.log"; fail "apt-get install"; }
+
+step "qpz --version"
+reported=$(in_root qpz --version)
+echo "$reported"
+[ "$reported" = "QuarnoPlayer ZORVIK $version" ] || fail "unexpected version line"
+
+step "playing the demo into a UDP listener"
+port_file=$root/tmp/udp-port
+count_file=$root/tmp/udp-frames
+python3 - "$port_file" "$count_file" <<'PY' &
+import socket, sys
+sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+sock.bind(("127.0.0.1", 0))
+open(sys.argv[1], "w").write(str(sock.getsockname()[1]))
+frames = 0
+while True:
+    data = sock.recv(2048)
+    # A frame: DE AD BE EF, four free bytes, width 18 and height 8, 144 cells.
+    if len(data) == 156 and data[:4] == b"\xde\xad\xbe\xef" and data[8:12] == b"\x00\x12\x00\x08":
+        frames += 1
+        open(sys.argv[2], "w").write(str(frames))
+PY
+listener_pid=$!
+for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
+[ -s "$port_file" ] || fail "the UDP listener did not start"
+mkdir -p "$root/root/.config"
+# The per-user settings: the UDP output switched on, sending to the listener.
+cat > "$root/root/.config/QuarnoPlayer ZORVIK.ini" <<INI
+[Plugins]
+UDP.out.so\\Active=1
+UDP.out.so\\Host=127.0.0.1
+UDP.out.so\\Port=$(cat "$port_file")
+INI
+# The first start, without a playlist: the installed player finds the demo by itself. It is
+# ended with SIGTERM, its ordinary shutdown.
+in_root env XDG_RUNTIME_DIR=/tmp DBUS_SESSION_BUS_ADDRESS=disabled: \
+  xvfb-run -a timeout -s TERM 15 qpz -debug > "$work/play.log" 2>&1 || true
+frames=$(cat "$count_file" 2>/dev/null || echo 0)
+echo "frames received: $frames"
+[ "$frames" -ge 10 ] || { tail -30 "$work/play.log"; fail "too few frames arrived"; }
+
+step "the installed player keeps its files in the user's folders"
+[ -s "$root/root/.config/qpz/QPZ.cfg" ] || fail "no ~/.config/qpz/QPZ.cfg"
+[ ! -e "$root/usr/lib/qpz/QPZ.cfg" ] || fail "QPZ.cfg was written into the program folder"
+echo "package test passed"
