@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
@@ -16,6 +17,9 @@ namespace {
 
 QString FindPluginFile(const QString &fileName)
 {
+    // A full path names a file that a test plug-in of the same name would otherwise shadow.
+    if (QFileInfo(fileName).isAbsolute())
+        return fileName;
     for (const QString &folder : { QStringLiteral(QPZ_BIN_DIR), QStringLiteral(QPZ_PLUGIN_FIXTURES),
                                    QStringLiteral(QPZ_TEST_DATA "/plugins") }) {
         const QString path = folder + QLatin1Char('/') + fileName;
