@@ -51,7 +51,13 @@ QString clsRecorder::PluginName() const
 
 bool clsRecorder::OutputToDevice(const LedFrame &OutputData)
 {
-    if (!m_recording || !m_recording->IsRecording())
+    if (!m_recording)
+        return false;
+    if (!m_started) {
+        m_started = true; // one attempt: a folder that cannot be written is reported once
+        StartRecording();
+    }
+    if (!m_recording->IsRecording())
         return false;
     const bool first = !m_lengthTimer.isActive();
     m_recording->AddFrame(OutputData, NowMs());
@@ -59,6 +65,20 @@ bool clsRecorder::OutputToDevice(const LedFrame &OutputData)
     if (first && lengthMs > 0 && m_recording->IsRecording())
         m_lengthTimer.start(lengthMs);
     return true;
+}
+
+void clsRecorder::StartRecording()
+{
+    const QString folder = m_settings.Text(FolderKey);
+    const QDateTime now = QDateTime::currentDateTime();
+    QString error;
+    if (!QDir().mkpath(folder))
+        Fail(QStringLiteral("Aufnahme nicht möglich"), folder);
+    if (!m_recording->Start(
+            folder, QStringLiteral("Aufnahme ") + now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")),
+            QStringLiteral("Aufnahme ") + now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+            &error))
+        Fail(QStringLiteral("Aufnahme nicht möglich"), error);
 }
 
 bool clsRecorder::Configure()
@@ -76,27 +96,18 @@ bool clsRecorder::Init(const QString &CallingAppTitle, const QString &MyFilename
     m_settings.Load(m_callingAppTitle, m_myFilename);
     m_lengthTimer.stop();
     m_recording.emplace(m_settings.Number(LengthKey) * 1000.0);
-
-    const QString folder = m_settings.Text(FolderKey);
-    const QDateTime now = QDateTime::currentDateTime();
-    QString error;
-    if (!QDir().mkpath(folder))
-        Fail(QStringLiteral("Aufnahme nicht möglich"), folder);
-    if (!m_recording->Start(folder,
-                            QStringLiteral("Aufnahme ") + now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")),
-                            QStringLiteral("Aufnahme ") + now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
-                            &error))
-        Fail(QStringLiteral("Aufnahme nicht möglich"), error);
+    m_started = false;
     return false;
 }
 
 bool clsRecorder::Term()
 {
-    m_settings.Save(m_callingAppTitle, m_myFilename);
-    m_lengthTimer.stop();
+    // The last frame was shown until now; saving the settings first would lengthen it.
     QString error;
     const bool written = !m_recording || m_recording->Finish(NowMs(), &error);
     m_recording.reset();
+    m_lengthTimer.stop();
+    m_settings.Save(m_callingAppTitle, m_myFilename);
     if (!written)
         Fail(QStringLiteral("Aufnahme unvollständig"), error);
     return false;
