@@ -182,6 +182,7 @@ QStringList ChannelRows(const QByteArray &channels, const QByteArray &litRgb)
 using Decoder = Decoded (*)(const QByteArray &);
 using Settings = QList<QPair<QString, QString>>;
 
+const QByteArray Orange("\xFF\x80\x00", 3); // the lit colour #FF8000 as channel bytes
 } // namespace
 
 Q_DECLARE_METATYPE(Decoder)
@@ -297,18 +298,18 @@ void TestLedOutputs::sendsThePictureInOnePacket()
     OutputFrame(false, false);
     const Decoded first = decode(NextDatagram(*m_receiver));
     if (qEnvironmentVariableIsSet("QPZ_SHOW_PACKETS"))
-        for (const QString &field : first.Fields + ChannelRows(first.Channels, "\xFF\x80\x00"))
+        for (const QString &field : first.Fields + ChannelRows(first.Channels, Orange))
             qInfo().noquote() << QTest::currentDataTag() << field;
     QCOMPARE(first.Fields, fields);
     QCOMPARE(first.Channels.size(), 432);
-    QCOMPARE(ChannelRows(first.Channels, QByteArray("\xFF\x80\x00", 3)), FrameRows(corners));
+    QCOMPARE(ChannelRows(first.Channels, Orange), FrameRows(corners));
 
     // One packet per frame, and the next one counts on.
     CurrentFrame = OnePixel(2, 1);
     OutputFrame(false, false);
     const Decoded second = decode(NextDatagram(*m_receiver));
     QVERIFY(second.Fields.contains(nextSequence));
-    QCOMPARE(ChannelRows(second.Channels, QByteArray("\xFF\x80\x00", 3)), FrameRows(OnePixel(2, 1)));
+    QCOMPARE(ChannelRows(second.Channels, Orange), FrameRows(OnePixel(2, 1)));
     QVERIFY(!m_receiver->hasPendingDatagrams());
 }
 
