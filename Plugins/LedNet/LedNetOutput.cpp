@@ -16,8 +16,14 @@ const QString LitColourKey = QStringLiteral("LitColour");
 QList<PluginSetting> CommonSettings(quint16 defaultPort)
 {
     return {
-        { HostKey, QStringLiteral("&Host:"), QStringLiteral("txtHost"), PluginSetting::Text,
-          QStringLiteral("127.0.0.1"), 0, 0, {} },
+        { HostKey,
+          QStringLiteral("&Host:"),
+          QStringLiteral("txtHost"),
+          PluginSetting::Text,
+          QStringLiteral("127.0.0.1"),
+          0,
+          0,
+          {} },
         { PortKey, QStringLiteral("&Port:"), QStringLiteral("txtPort"), PluginSetting::Number,
           QString::number(defaultPort), 1, 65535,
           QStringLiteral("Eingegebener Port ist ungültig!") },
@@ -29,12 +35,11 @@ QList<PluginSetting> CommonSettings(quint16 defaultPort)
 
 } // namespace
 
-LedNetOutput::LedNetOutput(const QString &pluginName, const QString &protocol,
-                           quint16 defaultPort, const QList<PluginSetting> &protocolSettings)
+LedNetOutput::LedNetOutput(const QString &pluginName, const QString &protocol, quint16 defaultPort,
+                           const QList<PluginSetting> &protocolSettings)
     : m_pluginName(pluginName), m_protocol(protocol),
       m_settings(CommonSettings(defaultPort) + protocolSettings)
-{
-}
+{ }
 
 QString LedNetOutput::PluginName() const
 {

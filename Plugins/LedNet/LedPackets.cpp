@@ -49,14 +49,13 @@ void BuildDdpPacket(const LedFrame &frame, QRgb lit, quint8 sequence, QByteArray
     *at++ = char(0x41); // version 1, push: the frame is complete, show it
     *at++ = char(sequence & 0x0F);
     *at++ = char(0x0B); // data type RGB, 8 bits per channel
-    *at++ = 1;          // the receiver's default output device
+    *at++ = 1; // the receiver's default output device
     at = PutU32(at, 0);
     at = PutU16(at, LedChannelCount);
     FillRgbChannels(frame, lit, at);
 }
 
-void BuildE131Packet(const LedFrame &frame, QRgb lit, const E131Header &header,
-                     QByteArray &packet)
+void BuildE131Packet(const LedFrame &frame, QRgb lit, const E131Header &header, QByteArray &packet)
 {
     const int total = E131HeaderSize + LedChannelCount;
     packet.resize(total);
@@ -64,7 +63,8 @@ void BuildE131Packet(const LedFrame &frame, QRgb lit, const E131Header &header,
     // Root layer
     at = PutU16(at, 0x0010); // preamble size
     at = PutU16(at, 0x0000); // postamble size
-    static constexpr char AcnIdentifier[12] = { 'A', 'S', 'C', '-', 'E', '1', '.', '1', '7', 0, 0, 0 };
+    static constexpr char AcnIdentifier[12]
+        = { 'A', 'S', 'C', '-', 'E', '1', '.', '1', '7', 0, 0, 0 };
     at = std::copy(std::begin(AcnIdentifier), std::end(AcnIdentifier), at);
     at = PutFlagsAndLength(at, total - 16);
     at = PutU32(at, 0x00000004); // root vector: E1.31 data
@@ -84,7 +84,7 @@ void BuildE131Packet(const LedFrame &frame, QRgb lit, const E131Header &header,
     at = PutU16(at, header.Universe);
     // DMP layer
     at = PutFlagsAndLength(at, total - 115);
-    *at++ = 0x02;       // vector: set property
+    *at++ = 0x02; // vector: set property
     *at++ = char(0xA1); // address and data type
     at = PutU16(at, 0); // first property address
     at = PutU16(at, 1); // address increment

@@ -35,8 +35,7 @@ struct E131Header
     quint16 Universe = 1;
     quint8 Sequence = 0;
 };
-void BuildE131Packet(const LedFrame &frame, QRgb lit, const E131Header &header,
-                     QByteArray &packet);
+void BuildE131Packet(const LedFrame &frame, QRgb lit, const E131Header &header, QByteArray &packet);
 // The multicast group of a universe: 239.255.<high byte>.<low byte>.
 QHostAddress E131MulticastGroup(quint16 universe);
 
@@ -46,8 +45,8 @@ inline constexpr quint16 ArtNetDefaultPort = 6454;
 struct ArtDmxHeader
 {
     quint8 Sequence = 0; // 0 = receivers do not reorder
-    quint8 Net = 0;      // 0..127
-    quint8 SubNet = 0;   // 0..15
+    quint8 Net = 0; // 0..127
+    quint8 SubNet = 0; // 0..15
     quint8 Universe = 0; // 0..15
 };
 void BuildArtDmxPacket(const LedFrame &frame, QRgb lit, const ArtDmxHeader &header,
@@ -56,5 +55,4 @@ void BuildArtDmxPacket(const LedFrame &frame, QRgb lit, const ArtDmxHeader &head
 // Realtime UDP in the DRGB form: protocol byte 2, the seconds the receiver keeps showing the
 // picture after the last packet, then the channels.
 inline constexpr quint16 DrgbDefaultPort = 21324;
-void BuildDrgbPacket(const LedFrame &frame, QRgb lit, quint8 timeoutSeconds,
-                     QByteArray &packet);
+void BuildDrgbPacket(const LedFrame &frame, QRgb lit, quint8 timeoutSeconds, QByteArray &packet);

@@ -18,9 +18,14 @@ const QString LengthKey = QStringLiteral("Length");
 QList<PluginSetting> RecorderSettings()
 {
     return {
-        { FolderKey, QStringLiteral("&Ordner:"), QStringLiteral("txtFolder"),
+        { FolderKey,
+          QStringLiteral("&Ordner:"),
+          QStringLiteral("txtFolder"),
           PluginSetting::Folder,
-          QStandardPaths::writableLocation(QStandardPaths::MoviesLocation), 0, 0, {} },
+          QStandardPaths::writableLocation(QStandardPaths::MoviesLocation),
+          0,
+          0,
+          {} },
         { LengthKey, QStringLiteral("&Länge (s, 0 = bis zum Ende):"), QStringLiteral("txtLength"),
           PluginSetting::Number, QStringLiteral("0"), 0, 86400,
           QStringLiteral("Eingegebene Länge ist ungültig!") },
@@ -75,7 +80,8 @@ void clsRecorder::StartRecording()
     if (!QDir().mkpath(folder))
         Fail(QStringLiteral("Aufnahme nicht möglich"), folder);
     if (!m_recording->Start(
-            folder, QStringLiteral("Aufnahme ") + now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")),
+            folder,
+            QStringLiteral("Aufnahme ") + now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")),
             QStringLiteral("Aufnahme ") + now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
             &error))
         Fail(QStringLiteral("Aufnahme nicht möglich"), error);

@@ -10,15 +10,15 @@
 struct PluginSetting
 {
     enum Kind {
-        Text,   // taken as typed
+        Text, // taken as typed
         Number, // a whole number in Min..Max
         Switch, // "1" or "0", a check box
         Colour, // "#RRGGBB", a text box with a colour picker
-        Folder  // a folder path, a text box with a folder picker
+        Folder // a folder path, a text box with a folder picker
     };
 
-    QString Key;        // key in the settings store
-    QString Label;      // label in the dialog, with its "&" mnemonic
+    QString Key; // key in the settings store
+    QString Label; // label in the dialog, with its "&" mnemonic
     QString ObjectName; // name of the dialog's control
     Kind Type = Text;
     QString Default;

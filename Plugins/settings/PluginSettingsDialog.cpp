@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-PluginSettingsDialog::PluginSettingsDialog(const QString &warningCaption,
-                                           PluginSettings &settings, QWidget *parent)
+PluginSettingsDialog::PluginSettingsDialog(const QString &warningCaption, PluginSettings &settings,
+                                           QWidget *parent)
     : PluginConfigDialog(warningCaption, parent), m_settings(settings)
 {
     auto *form = new QFormLayout;

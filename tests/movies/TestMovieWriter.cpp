@@ -30,12 +30,12 @@ void TestMovieWriter::displayTimesAddUpToTheRecordedTime_data()
 
     // Each time alone would round to 10; the carried error makes every other one 11, so the
     // movie lasts the 42 ms that were recorded.
-    QTest::newRow("fractions carried")
-        << 0.0 << QList<double> { 1000, 1010.4, 1020.8, 1031.2 } << 1041.6
-        << QList<qint32> { 10, 11, 10, 11 };
-    QTest::newRow("halves") << 0.0 << QList<double> { 0, 2.5, 5 } << 7.5 << QList<qint32> { 3, 2, 3 };
-    QTest::newRow("two frames at once") << 0.0 << QList<double> { 0, 0.2, 0.4 } << 20.0
-                                        << QList<qint32> { 0, 0, 20 };
+    QTest::newRow("fractions carried") << 0.0 << QList<double> { 1000, 1010.4, 1020.8, 1031.2 }
+                                       << 1041.6 << QList<qint32> { 10, 11, 10, 11 };
+    QTest::newRow("halves") << 0.0 << QList<double> { 0, 2.5, 5 } << 7.5
+                            << QList<qint32> { 3, 2, 3 };
+    QTest::newRow("two frames at once")
+        << 0.0 << QList<double> { 0, 0.2, 0.4 } << 20.0 << QList<qint32> { 0, 0, 20 };
     QTest::newRow("limit cuts the frame shown then, later frames are left out")
         << 25.0 << QList<double> { 100, 110, 120, 130, 140 } << 500.0
         << QList<qint32> { 10, 10, 5 };
@@ -60,7 +60,8 @@ void TestMovieWriter::displayTimesAddUpToTheRecordedTime()
 
     QCOMPARE(recording.FilePath(), dir.filePath("Film.qlm"));
     QVERIFY(LoadMovie(dir.filePath("Film.qlm"), &error));
-    QCOMPARE(GetMovieName(dir.filePath("Film.qlm")).value_or("<none>"), QStringLiteral("Mein Film"));
+    QCOMPARE(GetMovieName(dir.filePath("Film.qlm")).value_or("<none>"),
+             QStringLiteral("Mein Film"));
     QCOMPARE(MovieFrameCount, durations.size());
     for (int f = 1; f <= MovieFrameCount; ++f) {
         QCOMPARE(FrameRows(MovieFrames[f]), FrameRows(OnePixel(f, 1)));

@@ -79,7 +79,8 @@ Decoded DecodeDdp(const QByteArray &packet)
     d.Fields << QStringLiteral("destination id: %1").arg(r.U8());
     d.Fields << QStringLiteral("data offset: %1").arg(r.U32BE());
     const uint length = r.U16BE();
-    d.Fields << QStringLiteral("data length: %1 (bytes after header: %2)").arg(length).arg(r.Left());
+    d.Fields
+        << QStringLiteral("data length: %1 (bytes after header: %2)").arg(length).arg(r.Left());
     d.Channels = r.Bytes(int(length));
     return d;
 }
@@ -103,7 +104,8 @@ Decoded DecodeE131(const QByteArray &packet)
     };
     d.Fields << QStringLiteral("preamble size: %1").arg(r.U16BE())
              << QStringLiteral("postamble size: %1").arg(r.U16BE())
-             << QStringLiteral("ACN packet identifier: %1").arg(QString::fromLatin1(r.Bytes(12).toHex()));
+             << QStringLiteral("ACN packet identifier: %1")
+                    .arg(QString::fromLatin1(r.Bytes(12).toHex()));
     flagsLength(QStringLiteral("root"));
     d.Fields << QStringLiteral("root vector: %1").arg(Hex(r.U32BE(), 8));
     const QByteArray cid = r.Bytes(16);
@@ -111,13 +113,14 @@ Decoded DecodeE131(const QByteArray &packet)
     flagsLength(QStringLiteral("framing"));
     d.Fields << QStringLiteral("framing vector: %1").arg(Hex(r.U32BE(), 8));
     const QByteArray name = r.Bytes(64);
-    d.Fields << QStringLiteral("source name: %1").arg(QString::fromUtf8(name.left(name.indexOf('\0'))))
-             << QStringLiteral("source name NUL-terminated: %1").arg(name.endsWith('\0') ? "yes" : "no")
-             << QStringLiteral("priority: %1").arg(r.U8())
-             << QStringLiteral("sync address: %1").arg(r.U16BE())
-             << QStringLiteral("sequence: %1").arg(r.U8())
-             << QStringLiteral("options: %1").arg(Hex(r.U8(), 2))
-             << QStringLiteral("universe: %1").arg(r.U16BE());
+    d.Fields
+        << QStringLiteral("source name: %1").arg(QString::fromUtf8(name.left(name.indexOf('\0'))))
+        << QStringLiteral("source name NUL-terminated: %1").arg(name.endsWith('\0') ? "yes" : "no")
+        << QStringLiteral("priority: %1").arg(r.U8())
+        << QStringLiteral("sync address: %1").arg(r.U16BE())
+        << QStringLiteral("sequence: %1").arg(r.U8())
+        << QStringLiteral("options: %1").arg(Hex(r.U8(), 2))
+        << QStringLiteral("universe: %1").arg(r.U16BE());
     flagsLength(QStringLiteral("DMP"));
     d.Fields << QStringLiteral("DMP vector: %1").arg(Hex(r.U8(), 2))
              << QStringLiteral("address and data type: %1").arg(Hex(r.U8(), 2))
@@ -247,40 +250,57 @@ void TestLedOutputs::sendsThePictureInOnePacket_data()
 
     const QString length = QStringLiteral("%1 (bytes after header: 432)");
     QTest::newRow("DDP") << "DDP.out.so" << Settings {} << Decoder(DecodeDdp)
-                         << QStringList { "version: 1", "push: 1", "other flags: 0x00",
+                         << QStringList { "version: 1",
+                                          "push: 1",
+                                          "other flags: 0x00",
                                           "sequence: 1",
                                           "data type: 0x0b (type 1, 8 bits per element)",
-                                          "destination id: 1", "data offset: 0",
+                                          "destination id: 1",
+                                          "data offset: 0",
                                           "data length: " + length.arg(432) }
                          << "sequence: 2";
-    QTest::newRow("E1.31")
-        << "E131.out.so"
-        << Settings { { "Universe", "258" }, { "Priority", "150" },
-                      { "SourceName", "Bühne links" }, { "Multicast", "0" } }
-        << Decoder(DecodeE131)
-        << QStringList { "preamble size: 16", "postamble size: 0",
-                         "ACN packet identifier: 4153432d45312e3137000000", "root flags: 7",
-                         "root length: 542 (bytes to end: 542)", "root vector: 0x00000004",
-                         "CID is set: yes", "framing flags: 7",
-                         "framing length: 520 (bytes to end: 520)", "framing vector: 0x00000002",
-                         "source name: Bühne links", "source name NUL-terminated: yes",
-                         "priority: 150", "sync address: 0", "sequence: 0", "options: 0x00",
-                         "universe: 258", "DMP flags: 7", "DMP length: 443 (bytes to end: 443)",
-                         "DMP vector: 0x02", "address and data type: 0xa1",
-                         "first property address: 0", "address increment: 1",
-                         "property value count: 433", "start code: 0",
-                         "bytes after the slots: 0" }
-        << "sequence: 1";
+    QTest::newRow("E1.31") << "E131.out.so"
+                           << Settings { { "Universe", "258" },
+                                         { "Priority", "150" },
+                                         { "SourceName", "Bühne links" },
+                                         { "Multicast", "0" } }
+                           << Decoder(DecodeE131)
+                           << QStringList { "preamble size: 16",
+                                            "postamble size: 0",
+                                            "ACN packet identifier: 4153432d45312e3137000000",
+                                            "root flags: 7",
+                                            "root length: 542 (bytes to end: 542)",
+                                            "root vector: 0x00000004",
+                                            "CID is set: yes",
+                                            "framing flags: 7",
+                                            "framing length: 520 (bytes to end: 520)",
+                                            "framing vector: 0x00000002",
+                                            "source name: Bühne links",
+                                            "source name NUL-terminated: yes",
+                                            "priority: 150",
+                                            "sync address: 0",
+                                            "sequence: 0",
+                                            "options: 0x00",
+                                            "universe: 258",
+                                            "DMP flags: 7",
+                                            "DMP length: 443 (bytes to end: 443)",
+                                            "DMP vector: 0x02",
+                                            "address and data type: 0xa1",
+                                            "first property address: 0",
+                                            "address increment: 1",
+                                            "property value count: 433",
+                                            "start code: 0",
+                                            "bytes after the slots: 0" }
+                           << "sequence: 1";
     QTest::newRow("Art-Net")
         << "ArtNet.out.so" << Settings { { "Net", "5" }, { "SubNet", "3" }, { "Universe", "9" } }
         << Decoder(DecodeArtDmx)
         << QStringList { "id: 4172742d4e657400", "op code: 0x5000", "protocol version: 14",
-                         "sequence: 1", "physical: 0", "sub-net: 3", "universe: 9", "net: 5",
-                         "length: " + length.arg(432) }
+                         "sequence: 1",          "physical: 0",     "sub-net: 3",
+                         "universe: 9",          "net: 5",          "length: " + length.arg(432) }
         << "sequence: 2";
-    QTest::newRow("DRGB") << "WLED.out.so" << Settings { { "Timeout", "5" } }
-                          << Decoder(DecodeDrgb) << QStringList { "protocol: 2", "timeout: 5" }
-                          << "timeout: 5";
+    QTest::newRow("DRGB") << "WLED.out.so" << Settings { { "Timeout", "5" } } << Decoder(DecodeDrgb)
+                          << QStringList { "protocol: 2", "timeout: 5" } << "timeout: 5";
 }
 
 void TestLedOutputs::sendsThePictureInOnePacket()
@@ -321,13 +341,16 @@ void TestLedOutputs::storesItsSettingsWithProtocolDefaults_data()
     QTest::newRow("DDP") << "DDP.out.so" << common + Settings { { "Port", "4048" } };
     QTest::newRow("E1.31") << "E131.out.so"
                            << common
-                               + Settings { { "Port", "5568" }, { "Universe", "1" },
-                                            { "Priority", "100" }, { "SourceName", "QPZ" },
-                                            { "Multicast", "0" } };
+            + Settings { { "Port", "5568" },
+                         { "Universe", "1" },
+                         { "Priority", "100" },
+                         { "SourceName", "QPZ" },
+                         { "Multicast", "0" } };
     QTest::newRow("Art-Net") << "ArtNet.out.so"
                              << common
-                                 + Settings { { "Port", "6454" }, { "Net", "0" },
-                                              { "SubNet", "0" }, { "Universe", "0" } };
+            + Settings {
+                  { "Port", "6454" }, { "Net", "0" }, { "SubNet", "0" }, { "Universe", "0" }
+              };
     QTest::newRow("DRGB") << "WLED.out.so"
                           << common + Settings { { "Port", "21324" }, { "Timeout", "2" } };
 }
@@ -366,13 +389,11 @@ void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
     QString title;
     OnNextModal([&](QWidget *dialog) {
         title = dialog->windowTitle();
-        const auto edit = [dialog](const char *name) {
-            return dialog->findChild<QLineEdit *>(name);
-        };
+        const auto edit
+            = [dialog](const char *name) { return dialog->findChild<QLineEdit *>(name); };
         const QList<QPair<const char *, const char *>> bad {
-            { "txtPort", "0" },           { "txtPort", "abc" },
-            { "txtUniverse", "0" },       { "txtUniverse", "64000" },
-            { "txtPriority", "201" },     { "txtLitColour", "kein Rot" },
+            { "txtPort", "0" },         { "txtPort", "abc" },     { "txtUniverse", "0" },
+            { "txtUniverse", "64000" }, { "txtPriority", "201" }, { "txtLitColour", "kein Rot" },
         };
         for (const auto &[name, text] : bad) {
             const QString before = edit(name)->text();
@@ -392,11 +413,10 @@ void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
     QVERIFY(Plugins[1].Instance->Configure());
     QCOMPARE(title, QStringLiteral("Konfiguration"));
     QCOMPARE(warnings,
-             QStringList({ "Eingegebener Port ist ungültig!", "Eingegebener Port ist ungültig!",
-                           "Eingegebenes Universum ist ungültig!",
-                           "Eingegebenes Universum ist ungültig!",
-                           "Eingegebene Priorität ist ungültig!",
-                           "Eingegebene Farbe ist ungültig!" }));
+             QStringList(
+                 { "Eingegebener Port ist ungültig!", "Eingegebener Port ist ungültig!",
+                   "Eingegebenes Universum ist ungültig!", "Eingegebenes Universum ist ungültig!",
+                   "Eingegebene Priorität ist ungültig!", "Eingegebene Farbe ist ungültig!" }));
 
     CurrentFrame = OnePixel(1, 1);
     OutputFrame(false, false);

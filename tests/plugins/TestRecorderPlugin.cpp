@@ -97,7 +97,8 @@ void TestRecorderPlugin::recordsAPlayedMovieFrameForFrame()
     // Loaded but no frame yet: no file.
     StartRecorder();
     StopPluginSlots();
-    QVERIFY(!QDir(m_movies->filePath("Aufnahmen")).exists() || MoviesIn(m_movies->filePath("Aufnahmen")).isEmpty());
+    QVERIFY(!QDir(m_movies->filePath("Aufnahmen")).exists()
+            || MoviesIn(m_movies->filePath("Aufnahmen")).isEmpty());
 
     Movie original;
     QByteArray text = "# name = Vorlage\r\n";

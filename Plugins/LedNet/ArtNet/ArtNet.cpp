@@ -35,8 +35,7 @@ public:
     clsArtNet()
         : LedNetOutput(QStringLiteral("Art-Net-Ausgabe"), QStringLiteral("Art-Net"),
                        ArtNetDefaultPort, ArtNetSettings())
-    {
-    }
+    { }
 
 private:
     void SettingsChanged() override

@@ -10,9 +10,9 @@ class clsDDP : public LedNetOutput
     Q_OBJECT
 
 public:
-    clsDDP() : LedNetOutput(QStringLiteral("DDP-Ausgabe"), QStringLiteral("DDP"), DdpDefaultPort, {})
-    {
-    }
+    clsDDP()
+        : LedNetOutput(QStringLiteral("DDP-Ausgabe"), QStringLiteral("DDP"), DdpDefaultPort, {})
+    { }
 
 private:
     void BuildPacket(const LedFrame &frame, QRgb lit, QByteArray &packet) override

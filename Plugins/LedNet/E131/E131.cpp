@@ -23,10 +23,22 @@ QList<PluginSetting> E131Settings()
         { PriorityKey, QStringLiteral("P&riorität:"), QStringLiteral("txtPriority"),
           PluginSetting::Number, QStringLiteral("100"), 0, 200,
           QStringLiteral("Eingegebene Priorität ist ungültig!") },
-        { SourceNameKey, QStringLiteral("&Quellname:"), QStringLiteral("txtSourceName"),
-          PluginSetting::Text, QStringLiteral("QPZ"), 0, 0, {} },
-        { MulticastKey, QStringLiteral("&Multicast (statt Host):"), QStringLiteral("chkMulticast"),
-          PluginSetting::Switch, QStringLiteral("0"), 0, 0, {} },
+        { SourceNameKey,
+          QStringLiteral("&Quellname:"),
+          QStringLiteral("txtSourceName"),
+          PluginSetting::Text,
+          QStringLiteral("QPZ"),
+          0,
+          0,
+          {} },
+        { MulticastKey,
+          QStringLiteral("&Multicast (statt Host):"),
+          QStringLiteral("chkMulticast"),
+          PluginSetting::Switch,
+          QStringLiteral("0"),
+          0,
+          0,
+          {} },
     };
 }
 
@@ -40,8 +52,7 @@ public:
     clsE131()
         : LedNetOutput(QStringLiteral("E1.31-Ausgabe"), QStringLiteral("E1.31"), E131DefaultPort,
                        E131Settings())
-    {
-    }
+    { }
 
 private:
     void SettingsChanged() override
@@ -51,8 +62,7 @@ private:
         m_header.SourceName = Settings().Text(SourceNameKey);
         // The component id stays the same for a source of this name on this machine, so a
         // receiver sees one source across restarts without an id to store.
-        m_header.Cid = QUuid::createUuidV5(QUuid(QSysInfo::machineUniqueId()),
-                                           m_header.SourceName);
+        m_header.Cid = QUuid::createUuidV5(QUuid(QSysInfo::machineUniqueId()), m_header.SourceName);
     }
 
     QHostAddress FixedDestination() const override

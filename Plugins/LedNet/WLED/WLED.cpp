@@ -28,8 +28,7 @@ public:
     clsWLED()
         : LedNetOutput(QStringLiteral("WLED-Ausgabe"), QStringLiteral("WLED"), DrgbDefaultPort,
                        WledSettings())
-    {
-    }
+    { }
 
 private:
     void SettingsChanged() override { m_timeout = quint8(Settings().Number(TimeoutKey)); }

@@ -14,13 +14,14 @@ constexpr int MaxNameAttempts = 1000;
 
 } // namespace
 
-bool MovieWriter::Create(const QString &folder, const QString &baseName,
-                         const QString &movieName, QString *error)
+bool MovieWriter::Create(const QString &folder, const QString &baseName, const QString &movieName,
+                         QString *error)
 {
     const QDir dir(folder);
     for (int attempt = 1; attempt <= MaxNameAttempts; ++attempt) {
-        const QString name = attempt == 1 ? baseName + QStringLiteral(".qlm")
-                                          : QStringLiteral("%1 (%2).qlm").arg(baseName).arg(attempt);
+        const QString name = attempt == 1
+            ? baseName + QStringLiteral(".qlm")
+            : QStringLiteral("%1 (%2).qlm").arg(baseName).arg(attempt);
         m_file.setFileName(dir.filePath(name));
         // NewOnly fails when the file exists, even when it appeared a moment ago.
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -69,8 +70,8 @@ qint32 DisplayTimeRounder::Round(double measuredMs)
     return whole;
 }
 
-bool MovieRecording::Start(const QString &folder, const QString &baseName,
-                           const QString &movieName, QString *error)
+bool MovieRecording::Start(const QString &folder, const QString &baseName, const QString &movieName,
+                           QString *error)
 {
     return m_writer.Create(folder, baseName, movieName, error);
 }
