@@ -56,6 +56,7 @@ private slots:
     void cleanup();
     void recordsAPlayedMovieFrameForFrame();
     void setLengthEndsTheRecording();
+    void unwritableFolderIsReported();
     void dialogPicksFolderAndLength();
 
 private:
@@ -65,6 +66,7 @@ private:
     std::optional<PluginFolder> m_folder;
     std::optional<QTemporaryDir> m_movies;
     RecordingMessages m_messages;
+    RecordingStatus m_status;
 };
 
 void TestRecorderPlugin::init()
@@ -74,6 +76,7 @@ void TestRecorderPlugin::init()
     m_movies.emplace();
     SetDefaultConfig();
     m_messages.Clear();
+    m_status.Lines.clear();
 }
 
 void TestRecorderPlugin::cleanup()
@@ -81,6 +84,7 @@ void TestRecorderPlugin::cleanup()
     if (!Plugins.isEmpty())
         StopPluginSlots();
     QCOMPARE(m_messages.Texts, QStringList());
+    QCOMPARE(m_status.Lines, QStringList());
 }
 
 void TestRecorderPlugin::StartRecorder(const QString &length)
@@ -175,6 +179,20 @@ void TestRecorderPlugin::setLengthEndsTheRecording()
     QCOMPARE(recorded.Frames.size(), 2);
     QCOMPARE(FrameRows(recorded.Frames[1]), FrameRows(OnePixel(2, 1)));
     QCOMPARE(recorded.Durations[0] + recorded.Durations[1], 1000);
+}
+
+void TestRecorderPlugin::unwritableFolderIsReported()
+{
+    QFile blocker(m_movies->filePath("Aufnahmen"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    StartRecorder();
+    for (int i = 0; i < 3; ++i)
+        OutputFrame(false, false);
+    StopPluginSlots();
+    QCOMPARE(m_status.Lines.size(), 1);
+    QVERIFY2(m_status.Lines[0].contains("Aufnahme nicht möglich"), qPrintable(m_status.Lines[0]));
+    m_status.Lines.clear();
 }
 
 void TestRecorderPlugin::dialogPicksFolderAndLength()
