@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
@@ -25,7 +26,11 @@ namespace {
 
 QString FindPluginFile(const QString &fileName)
 {
-    for (const QString &folder : { QStringLiteral(QPZ_BIN_DIR), QStringLiteral(QPZ_PLUGIN_FIXTURES),
+    // A full path names a file that a test plug-in of the same name would otherwise shadow.
+    if (QFileInfo(fileName).isAbsolute())
+        return fileName;
+    // The test plug-ins come first: the test recorder shares its file name with the program's.
+    for (const QString &folder : { QStringLiteral(QPZ_PLUGIN_FIXTURES), QStringLiteral(QPZ_BIN_DIR),
                                    QStringLiteral(QPZ_TEST_DATA "/plugins") }) {
         const QString path = folder + QLatin1Char('/') + fileName;
         if (QFile::exists(path))

@@ -15,8 +15,9 @@
 // Helpers for the plug-in tests.
 
 // A temporary program folder with copies of plug-in files. Each entry is a file name found in
-// the program's build folder, the test plug-ins' folder or tests/data/plugins, optionally
-// followed by "=" and the name the copy gets ("Lagwerk.out.so=Lagwerk2.out.so").
+// the test plug-ins' folder, the program's build folder or tests/data/plugins, optionally
+// followed by "=" and the name the copy gets ("Lagwerk.out.so=Lagwerk2.out.so"), or a full path
+// (with "=" and the copy's name).
 class PluginFolder
 {
 public:

@@ -1,0 +1,115 @@
+#include "LedNetOutput.h"
+
+#include "settings/PluginSettingsDialog.h"
+
+#include <QApplication>
+#include <QHostInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString HostKey = QStringLiteral("Host");
+const QString PortKey = QStringLiteral("Port");
+const QString LitColourKey = QStringLiteral("LitColour");
+
+QList<PluginSetting> CommonSettings(quint16 defaultPort)
+{
+    return {
+        { HostKey,
+          QStringLiteral("&Host:"),
+          QStringLiteral("txtHost"),
+          PluginSetting::Text,
+          QStringLiteral("127.0.0.1"),
+          0,
+          0,
+          {} },
+        { PortKey, QStringLiteral("&Port:"), QStringLiteral("txtPort"), PluginSetting::Number,
+          QString::number(defaultPort), 1, 65535,
+          QStringLiteral("Eingegebener Port ist ungültig!") },
+        { LitColourKey, QStringLiteral("&Farbe einer leuchtenden LED:"),
+          QStringLiteral("txtLitColour"), PluginSetting::Colour, QStringLiteral("#FFFFFF"), 0, 0,
+          QStringLiteral("Eingegebene Farbe ist ungültig!") },
+    };
+}
+
+} // namespace
+
+LedNetOutput::LedNetOutput(const QString &pluginName, const QString &protocol, quint16 defaultPort,
+                           const QList<PluginSetting> &protocolSettings)
+    : m_pluginName(pluginName), m_protocol(protocol),
+      m_settings(CommonSettings(defaultPort) + protocolSettings)
+{ }
+
+QString LedNetOutput::PluginName() const
+{
+    return m_pluginName;
+}
+
+bool LedNetOutput::OutputToDevice(const LedFrame &OutputData)
+{
+    if (!m_ready)
+        return false;
+    BuildPacket(OutputData, m_lit, m_packet);
+    if (!m_destination.isNull())
+        m_socket.writeDatagram(m_packet, m_destination, m_port);
+    return true;
+}
+
+bool LedNetOutput::Configure()
+{
+    PluginSettingsDialog dialog(m_protocol, m_settings, QApplication::activeWindow());
+    if (dialog.exec() == QDialog::Accepted)
+        ApplySettings();
+    return false;
+}
+
+bool LedNetOutput::Init(const QString &CallingAppTitle, const QString &MyFilename)
+{
+    m_callingAppTitle = CallingAppTitle;
+    m_myFilename = MyFilename;
+    m_settings.Load(m_callingAppTitle, m_myFilename);
+    ApplySettings();
+    m_ready = true;
+    return false;
+}
+
+bool LedNetOutput::Term()
+{
+    m_settings.Save(m_callingAppTitle, m_myFilename);
+    m_ready = false;
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.close();
+    return false;
+}
+
+void LedNetOutput::ApplySettings()
+{
+    SettingsChanged();
+    m_port = quint16(m_settings.Number(PortKey));
+    m_lit = m_settings.Colour(LitColourKey).rgb();
+    if (m_lookupId != -1) {
+        QHostInfo::abortHostLookup(m_lookupId);
+        m_lookupId = -1;
+    }
+    m_destination = FixedDestination();
+    if (!m_destination.isNull())
+        return;
+    const QString host = m_settings.Text(HostKey).trimmed();
+    m_destination = QHostAddress(host);
+    if (!m_destination.isNull() || host.isEmpty())
+        return;
+    // A name is looked up in the background so a slow name service cannot stall the player;
+    // frames sent before the answer are lost like any other failed send.
+    m_lookupId = QHostInfo::lookupHost(host, this, [this](const QHostInfo &info) {
+        m_lookupId = -1;
+        const QList<QHostAddress> addresses = info.addresses();
+        const auto ipv4 = std::find_if(addresses.begin(), addresses.end(), [](const auto &a) {
+            return a.protocol() == QAbstractSocket::IPv4Protocol;
+        });
+        if (ipv4 != addresses.end())
+            m_destination = *ipv4;
+        else if (!addresses.isEmpty())
+            m_destination = addresses.first();
+    });
+}

@@ -1,0 +1,441 @@
+// The LED network outputs through the real loader: each datagram decoded by the protocol's
+// published layout (written out here, independently of the builders), the settings and the
+// shared "Konfiguration" dialog. Set QPZ_SHOW_PACKETS=1 to print every decoded field.
+
+#include "PluginTestSupport.h"
+#include "Recorders.h"
+
+#include "api/PluginSlots.h"
+#include "display/modQuarnoleds.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <optional>
+
+namespace {
+
+QByteArray NextDatagram(QUdpSocket &socket, int waitMs = 2000)
+{
+    if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(waitMs))
+        return {};
+    QByteArray data(int(socket.pendingDatagramSize()), '\0');
+    socket.readDatagram(data.data(), data.size());
+    return data;
+}
+
+// A datagram taken apart: its header fields as "name: value" lines and its channel bytes.
+struct Decoded
+{
+    QStringList Fields;
+    QByteArray Channels;
+};
+
+class Reader
+{
+public:
+    explicit Reader(const QByteArray &bytes) : m_bytes(bytes) { }
+    int Pos() const { return m_pos; }
+    int Left() const { return int(m_bytes.size()) - m_pos; }
+    uint U8() { return m_pos < m_bytes.size() ? quint8(m_bytes[m_pos++]) : (m_pos++, 0xFFFFu); }
+    uint U16BE() { return U8() << 8 | U8(); }
+    uint U16LE() { return U8() | U8() << 8; }
+    uint U32BE() { return U16BE() << 16 | U16BE(); }
+    QByteArray Bytes(int n)
+    {
+        const QByteArray part = m_bytes.mid(m_pos, n);
+        m_pos += n;
+        return part;
+    }
+
+private:
+    QByteArray m_bytes;
+    int m_pos = 0;
+};
+
+QString Hex(uint value, int digits)
+{
+    return QStringLiteral("0x%1").arg(value, digits, 16, QLatin1Char('0'));
+}
+
+// DDP: flags (version in bits 7-6, push in bit 0), sequence in the low nibble, data type,
+// destination id, 32-bit data offset and 16-bit data length, both big-endian, then the data.
+Decoded DecodeDdp(const QByteArray &packet)
+{
+    Reader r(packet);
+    Decoded d;
+    const uint flags = r.U8();
+    d.Fields << QStringLiteral("version: %1").arg(flags >> 6)
+             << QStringLiteral("push: %1").arg(flags & 1)
+             << QStringLiteral("other flags: %1").arg(Hex(flags & 0x3E, 2))
+             << QStringLiteral("sequence: %1").arg(r.U8() & 0x0F);
+    const uint type = r.U8();
+    d.Fields << QStringLiteral("data type: %1 (type %2, %3 bits per element)")
+                    .arg(Hex(type, 2))
+                    .arg((type >> 3) & 7)
+                    .arg(QList<int> { 0, 1, 4, 8, 16, 24, 32, 0 }[type & 7]);
+    d.Fields << QStringLiteral("destination id: %1").arg(r.U8());
+    d.Fields << QStringLiteral("data offset: %1").arg(r.U32BE());
+    const uint length = r.U16BE();
+    d.Fields
+        << QStringLiteral("data length: %1 (bytes after header: %2)").arg(length).arg(r.Left());
+    d.Channels = r.Bytes(int(length));
+    return d;
+}
+
+// E1.31 data packet: root layer (preamble, postamble, ACN identifier, flags and length, vector,
+// CID), framing layer (flags and length, vector, 64-byte source name, priority, sync address,
+// sequence, options, universe) and DMP layer (flags and length, vector, address type, first
+// address, increment, property count, then the start code and the slots).
+Decoded DecodeE131(const QByteArray &packet)
+{
+    Reader r(packet);
+    Decoded d;
+    const auto flagsLength = [&](const QString &layer) {
+        const int layerStart = r.Pos();
+        const uint value = r.U16BE();
+        d.Fields << QStringLiteral("%1 flags: %2").arg(layer).arg(value >> 12)
+                 << QStringLiteral("%1 length: %2 (bytes to end: %3)")
+                        .arg(layer)
+                        .arg(value & 0x0FFF)
+                        .arg(packet.size() - layerStart);
+    };
+    d.Fields << QStringLiteral("preamble size: %1").arg(r.U16BE())
+             << QStringLiteral("postamble size: %1").arg(r.U16BE())
+             << QStringLiteral("ACN packet identifier: %1")
+                    .arg(QString::fromLatin1(r.Bytes(12).toHex()));
+    flagsLength(QStringLiteral("root"));
+    d.Fields << QStringLiteral("root vector: %1").arg(Hex(r.U32BE(), 8));
+    const QByteArray cid = r.Bytes(16);
+    d.Fields << QStringLiteral("CID is set: %1").arg(cid != QByteArray(16, '\0') ? "yes" : "no");
+    flagsLength(QStringLiteral("framing"));
+    d.Fields << QStringLiteral("framing vector: %1").arg(Hex(r.U32BE(), 8));
+    const QByteArray name = r.Bytes(64);
+    d.Fields
+        << QStringLiteral("source name: %1").arg(QString::fromUtf8(name.left(name.indexOf('\0'))))
+        << QStringLiteral("source name NUL-terminated: %1").arg(name.endsWith('\0') ? "yes" : "no")
+        << QStringLiteral("priority: %1").arg(r.U8())
+        << QStringLiteral("sync address: %1").arg(r.U16BE())
+        << QStringLiteral("sequence: %1").arg(r.U8())
+        << QStringLiteral("options: %1").arg(Hex(r.U8(), 2))
+        << QStringLiteral("universe: %1").arg(r.U16BE());
+    flagsLength(QStringLiteral("DMP"));
+    d.Fields << QStringLiteral("DMP vector: %1").arg(Hex(r.U8(), 2))
+             << QStringLiteral("address and data type: %1").arg(Hex(r.U8(), 2))
+             << QStringLiteral("first property address: %1").arg(r.U16BE())
+             << QStringLiteral("address increment: %1").arg(r.U16BE());
+    const uint count = r.U16BE();
+    d.Fields << QStringLiteral("property value count: %1").arg(count)
+             << QStringLiteral("start code: %1").arg(r.U8());
+    d.Channels = r.Bytes(int(count) - 1);
+    d.Fields << QStringLiteral("bytes after the slots: %1").arg(r.Left());
+    return d;
+}
+
+// ArtDmx: "Art-Net" NUL, op code (little-endian), protocol version (big-endian), sequence,
+// physical, SubUni (sub-net high nibble, universe low nibble), Net, length (big-endian), data.
+Decoded DecodeArtDmx(const QByteArray &packet)
+{
+    Reader r(packet);
+    Decoded d;
+    d.Fields << QStringLiteral("id: %1").arg(QString::fromLatin1(r.Bytes(8).toHex()))
+             << QStringLiteral("op code: %1").arg(Hex(r.U16LE(), 4))
+             << QStringLiteral("protocol version: %1").arg(r.U16BE())
+             << QStringLiteral("sequence: %1").arg(r.U8())
+             << QStringLiteral("physical: %1").arg(r.U8());
+    const uint subUni = r.U8();
+    d.Fields << QStringLiteral("sub-net: %1").arg(subUni >> 4)
+             << QStringLiteral("universe: %1").arg(subUni & 0x0F)
+             << QStringLiteral("net: %1").arg(r.U8());
+    const uint length = r.U16BE();
+    d.Fields << QStringLiteral("length: %1 (bytes after header: %2)").arg(length).arg(r.Left());
+    d.Channels = r.Bytes(int(length));
+    return d;
+}
+
+// Realtime UDP: protocol byte (2 = DRGB), timeout in seconds, then R G B per LED from LED 0.
+Decoded DecodeDrgb(const QByteArray &packet)
+{
+    Reader r(packet);
+    Decoded d;
+    d.Fields << QStringLiteral("protocol: %1").arg(r.U8())
+             << QStringLiteral("timeout: %1").arg(r.U8());
+    d.Channels = r.Bytes(r.Left());
+    return d;
+}
+
+// The picture in channel bytes, LED i = (column i % 18 + 1, row i / 18 + 1): "X" for the lit
+// colour, "." for black, "?" for anything else.
+QStringList ChannelRows(const QByteArray &channels, const QByteArray &litRgb)
+{
+    QStringList rows;
+    for (int row = 0; row < LedFrame::Rows; ++row) {
+        QString line;
+        for (int column = 0; column < LedFrame::Columns; ++column) {
+            const QByteArray rgb = channels.mid((row * LedFrame::Columns + column) * 3, 3);
+            line += rgb == litRgb ? u'X' : rgb == QByteArray(3, '\0') ? u'.' : u'?';
+        }
+        rows << line;
+    }
+    return rows;
+}
+
+using Decoder = Decoded (*)(const QByteArray &);
+using Settings = QList<QPair<QString, QString>>;
+
+const QByteArray Orange("\xFF\x80\x00", 3); // the lit colour #FF8000 as channel bytes
+} // namespace
+
+Q_DECLARE_METATYPE(Decoder)
+
+class TestLedOutputs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void sendsThePictureInOnePacket_data();
+    void sendsThePictureInOnePacket();
+    void storesItsSettingsWithProtocolDefaults_data();
+    void storesItsSettingsWithProtocolDefaults();
+    void dialogChecksEveryValueAndAppliesThem();
+
+private:
+    // Loads file from a fresh program folder, active, with its "Port" aimed at the receiver.
+    void Start(const QString &file, const Settings &settings);
+
+    std::optional<ScratchSettings> m_settings;
+    std::optional<PluginFolder> m_folder;
+    std::optional<QUdpSocket> m_receiver;
+    RecordingMessages m_messages;
+};
+
+void TestLedOutputs::init()
+{
+    m_settings.emplace();
+    m_receiver.emplace();
+    QVERIFY(m_receiver->bind(QHostAddress::LocalHost, 0));
+    SetDefaultConfig();
+    m_messages.Clear();
+}
+
+void TestLedOutputs::cleanup()
+{
+    if (!Plugins.isEmpty())
+        StopPluginSlots();
+    QCOMPARE(m_messages.Texts, QStringList());
+}
+
+void TestLedOutputs::Start(const QString &file, const Settings &settings)
+{
+    m_folder.emplace(QStringList { file });
+    m_settings->Set(file, "Active", "1");
+    m_settings->Set(file, "Port", QString::number(m_receiver->localPort()));
+    for (const auto &[key, value] : settings)
+        m_settings->Set(file, key, value);
+    StartPluginSlots(m_folder->Path());
+    QVERIFY(Config.PluginActive.value(1));
+}
+
+void TestLedOutputs::sendsThePictureInOnePacket_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<Decoder>("decode");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("nextSequence"); // the sequence field of the second packet
+
+    const QString length = QStringLiteral("%1 (bytes after header: 432)");
+    QTest::newRow("DDP") << "DDP.out.so" << Settings {} << Decoder(DecodeDdp)
+                         << QStringList { "version: 1",
+                                          "push: 1",
+                                          "other flags: 0x00",
+                                          "sequence: 1",
+                                          "data type: 0x0b (type 1, 8 bits per element)",
+                                          "destination id: 1",
+                                          "data offset: 0",
+                                          "data length: " + length.arg(432) }
+                         << "sequence: 2";
+    QTest::newRow("E1.31") << "E131.out.so"
+                           << Settings { { "Universe", "258" },
+                                         { "Priority", "150" },
+                                         { "SourceName", "Bühne links" },
+                                         { "Multicast", "0" } }
+                           << Decoder(DecodeE131)
+                           << QStringList { "preamble size: 16",
+                                            "postamble size: 0",
+                                            "ACN packet identifier: 4153432d45312e3137000000",
+                                            "root flags: 7",
+                                            "root length: 542 (bytes to end: 542)",
+                                            "root vector: 0x00000004",
+                                            "CID is set: yes",
+                                            "framing flags: 7",
+                                            "framing length: 520 (bytes to end: 520)",
+                                            "framing vector: 0x00000002",
+                                            "source name: Bühne links",
+                                            "source name NUL-terminated: yes",
+                                            "priority: 150",
+                                            "sync address: 0",
+                                            "sequence: 0",
+                                            "options: 0x00",
+                                            "universe: 258",
+                                            "DMP flags: 7",
+                                            "DMP length: 443 (bytes to end: 443)",
+                                            "DMP vector: 0x02",
+                                            "address and data type: 0xa1",
+                                            "first property address: 0",
+                                            "address increment: 1",
+                                            "property value count: 433",
+                                            "start code: 0",
+                                            "bytes after the slots: 0" }
+                           << "sequence: 1";
+    QTest::newRow("Art-Net")
+        << "ArtNet.out.so" << Settings { { "Net", "5" }, { "SubNet", "3" }, { "Universe", "9" } }
+        << Decoder(DecodeArtDmx)
+        << QStringList { "id: 4172742d4e657400", "op code: 0x5000", "protocol version: 14",
+                         "sequence: 1",          "physical: 0",     "sub-net: 3",
+                         "universe: 9",          "net: 5",          "length: " + length.arg(432) }
+        << "sequence: 2";
+    QTest::newRow("DRGB") << "WLED.out.so" << Settings { { "Timeout", "5" } } << Decoder(DecodeDrgb)
+                          << QStringList { "protocol: 2", "timeout: 5" } << "timeout: 5";
+}
+
+void TestLedOutputs::sendsThePictureInOnePacket()
+{
+    QFETCH(QString, file);
+    QFETCH(Settings, settings);
+    QFETCH(Decoder, decode);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, nextSequence);
+    Start(file, settings + Settings { { "LitColour", "#FF8000" } });
+
+    // The four corners: a mix-up of rows and columns or of the first and last LED shows.
+    const LedFrame corners = FrameWith({ { 1, 1 }, { 18, 1 }, { 1, 8 }, { 18, 8 } });
+    CurrentFrame = corners;
+    OutputFrame(false, false);
+    const Decoded first = decode(NextDatagram(*m_receiver));
+    if (qEnvironmentVariableIsSet("QPZ_SHOW_PACKETS"))
+        for (const QString &field : first.Fields + ChannelRows(first.Channels, Orange))
+            qInfo().noquote() << QTest::currentDataTag() << field;
+    QCOMPARE(first.Fields, fields);
+    QCOMPARE(first.Channels.size(), 432);
+    QCOMPARE(ChannelRows(first.Channels, Orange), FrameRows(corners));
+
+    // One packet per frame, and the next one counts on.
+    CurrentFrame = OnePixel(2, 1);
+    OutputFrame(false, false);
+    const Decoded second = decode(NextDatagram(*m_receiver));
+    QVERIFY(second.Fields.contains(nextSequence));
+    QCOMPARE(ChannelRows(second.Channels, Orange), FrameRows(OnePixel(2, 1)));
+    QVERIFY(!m_receiver->hasPendingDatagrams());
+}
+
+void TestLedOutputs::storesItsSettingsWithProtocolDefaults_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Settings>("defaults");
+    const Settings common { { "Host", "127.0.0.1" }, { "LitColour", "#FFFFFF" } };
+    QTest::newRow("DDP") << "DDP.out.so" << common + Settings { { "Port", "4048" } };
+    QTest::newRow("E1.31") << "E131.out.so"
+                           << common
+            + Settings { { "Port", "5568" },
+                         { "Universe", "1" },
+                         { "Priority", "100" },
+                         { "SourceName", "QPZ" },
+                         { "Multicast", "0" } };
+    QTest::newRow("Art-Net") << "ArtNet.out.so"
+                             << common
+            + Settings {
+                  { "Port", "6454" }, { "Net", "0" }, { "SubNet", "0" }, { "Universe", "0" }
+              };
+    QTest::newRow("DRGB") << "WLED.out.so"
+                          << common + Settings { { "Port", "21324" }, { "Timeout", "2" } };
+}
+
+void TestLedOutputs::storesItsSettingsWithProtocolDefaults()
+{
+    QFETCH(QString, file);
+    QFETCH(Settings, defaults);
+    m_folder.emplace(QStringList { file });
+    StartPluginSlots(m_folder->Path());
+    StopPluginSlots();
+    for (const auto &[key, value] : defaults)
+        QCOMPARE(m_settings->Get(file, key), value);
+
+    // Numbers are read leniently and written back in decimal; a stored number out of range
+    // is not sent but replaced by the default.
+    m_settings->Set(file, "Port", "&H1F90");
+    m_settings->Set(file, "LitColour", "#00ff00");
+    StartPluginSlots(m_folder->Path());
+    StopPluginSlots();
+    QCOMPARE(m_settings->Get(file, "Port"), QStringLiteral("8080"));
+    QCOMPARE(m_settings->Get(file, "LitColour"), QStringLiteral("#00ff00"));
+    m_settings->Set(file, "Port", "70000");
+    StartPluginSlots(m_folder->Path());
+    StopPluginSlots();
+    QCOMPARE(m_settings->Get(file, "Port"), defaults[2].second);
+}
+
+void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
+{
+    Start("E131.out.so", { { "Multicast", "0" } });
+    QUdpSocket second;
+    QVERIFY(second.bind(QHostAddress::LocalHost, 0));
+
+    QStringList warnings;
+    QString title;
+    OnNextModal([&](QWidget *dialog) {
+        title = dialog->windowTitle();
+        const auto edit
+            = [dialog](const char *name) { return dialog->findChild<QLineEdit *>(name); };
+        const QList<QPair<const char *, const char *>> bad {
+            { "txtPort", "0" },         { "txtPort", "abc" },     { "txtUniverse", "0" },
+            { "txtUniverse", "64000" }, { "txtPriority", "201" }, { "txtLitColour", "kein Rot" },
+        };
+        for (const auto &[name, text] : bad) {
+            const QString before = edit(name)->text();
+            edit(name)->setText(text);
+            CloseNextMessageBox(&warnings, dialog);
+            Click(dialog, "cmdOK");
+            edit(name)->setText(before);
+        }
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->findChild<QCheckBox *>("chkMulticast")->isChecked());
+        edit("txtPort")->setText(QString::number(second.localPort()));
+        edit("txtUniverse")->setText("12");
+        edit("txtSourceName")->setText("Tafel");
+        edit("txtLitColour")->setText("#0000FF");
+        Click(dialog, "cmdOK");
+    });
+    QVERIFY(Plugins[1].Instance->Configure());
+    QCOMPARE(title, QStringLiteral("Konfiguration"));
+    QCOMPARE(warnings,
+             QStringList(
+                 { "Eingegebener Port ist ungültig!", "Eingegebener Port ist ungültig!",
+                   "Eingegebenes Universum ist ungültig!", "Eingegebenes Universum ist ungültig!",
+                   "Eingegebene Priorität ist ungültig!", "Eingegebene Farbe ist ungültig!" }));
+
+    CurrentFrame = OnePixel(1, 1);
+    OutputFrame(false, false);
+    const Decoded sent = DecodeE131(NextDatagram(second));
+    QVERIFY(sent.Fields.contains("universe: 12"));
+    QVERIFY(sent.Fields.contains("source name: Tafel"));
+    QCOMPARE(ChannelRows(sent.Channels, QByteArray("\0\0\xFF", 3)), FrameRows(OnePixel(1, 1)));
+    QVERIFY(!m_receiver->hasPendingDatagrams());
+
+    // "Abbrechen" changes nothing; the values taken are stored by Term.
+    OnNextModal([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("txtUniverse")->setText("99");
+        Click(dialog, "cmdCancel");
+    });
+    QVERIFY(Plugins[1].Instance->Configure());
+    StopPluginSlots();
+    QCOMPARE(m_settings->Get("E131.out.so", "Universe"), QStringLiteral("12"));
+    QCOMPARE(m_settings->Get("E131.out.so", "SourceName"), QStringLiteral("Tafel"));
+}
+
+QTEST_MAIN(TestLedOutputs)
+#include "TestLedOutputs.moc"
