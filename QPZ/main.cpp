@@ -6,6 +6,8 @@
 #include "log/DebugLog.h"
 #include "net/modNet.h"
 #include "platform/LogindPowerMonitor.h"
+#include "platform/MprisWatcher.h"
+#include "platform/PulseMonitorLink.h"
 #include "platform/SingleInstance.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistFile.h"
@@ -79,6 +81,12 @@ int main(int argc, char *argv[])
     MessageBoxPresenter messages(&mainWindow);
     SetMessagePresenter(&messages);
     LogindPowerMonitor power(QDBusConnection::systemBus());
+    // The spectrum analyzer and the VU meter: sound from the default output's monitor, and
+    // the session's media players asked whether they play.
+    PulseMonitorLink audioLink;
+    SetAudioLink(&audioLink);
+    MprisWatcher mediaPlayers(QDBusConnection::sessionBus());
+    SetMediaPlayerQuery([&mediaPlayers] { return mediaPlayers.MediaPlayerPlaying(); });
 
     Shell shell;
     shell.commandLine = commandLine;
@@ -91,6 +99,7 @@ int main(int argc, char *argv[])
         EndProcessNow();
     };
     PlugInSubsystems(shell, mainWindow, playlist, runner);
+    shell.hooks.InstallAudioLink = [&audioLink] { return audioLink.Install(); };
 
     RunStartUp(shell);
     app.exec();
