@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-serialport-dev libqt6svg6 libgl-dev
   libbenchmark-dev
   xvfb xauth imagemagick trayer dbus fonts-dejavu-core
+  libpulse-dev libfftw3-dev pulseaudio pulseaudio-utils sox
 )
 missing=()
 for package in "${packages[@]}"; do
