@@ -37,7 +37,7 @@ pa_simple *PulseMonitorLink::Connect(int *error) const
 {
     const pa_sample_spec spec { PA_SAMPLE_S16LE, AudioAnalysis::SampleRate,
                                 AudioAnalysis::Channels };
-    // Small fragments keep the way from the speaker to the display short.
+    // Fragments of one block keep the way from the speaker to the display short.
     pa_buffer_attr buffer {};
     buffer.maxlength = uint32_t(-1);
     buffer.fragsize = uint32_t(BlockFrames * AudioAnalysis::Channels * sizeof(qint16));

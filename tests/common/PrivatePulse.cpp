@@ -49,7 +49,7 @@ bool PrivatePulse::Start(QString *error)
     m_daemon.start(QStringLiteral("pulseaudio"),
                    { QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                      QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                     QStringLiteral("--log-level=error"),
+                     QStringLiteral("--log-level=error"), QStringLiteral("--enable-memfd=no"),
                      QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=")
                          + socket,
                      QStringLiteral("--load=module-null-sink sink_name=qpztest") });
