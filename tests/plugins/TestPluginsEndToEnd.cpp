@@ -4,6 +4,8 @@
 // the dark frame reaches the socket as a QL packet, and the "Active" keys and the plug-in's
 // own settings are written.
 
+#include "PrivatePulse.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -37,8 +39,14 @@ void TestPluginsEndToEnd::playerSendsItsFramesThroughTheUdpOutput()
         seed.setValue("Plugins/UDP.out.so/Host", "127.0.0.1");
     }
 
+    // Without a sound server the player stops at a message box: give it one of its own.
+    PrivatePulse sound;
+    QString error;
+    QVERIFY2(!PrivatePulse::Available() || sound.Start(&error), qPrintable(error));
+
     QProcess player;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PULSE_SERVER", sound.Address());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("XDG_CONFIG_HOME", config.path());
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
