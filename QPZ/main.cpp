@@ -7,6 +7,8 @@
 #include "log/DebugLog.h"
 #include "net/modNet.h"
 #include "platform/LogindPowerMonitor.h"
+#include "platform/MprisWatcher.h"
+#include "platform/PulseMonitorLink.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "playback/PlaylistRunner.h"
@@ -87,6 +89,12 @@ int main(int argc, char *argv[])
     MessageBoxPresenter messages(&mainWindow);
     SetMessagePresenter(&messages);
     LogindPowerMonitor power(QDBusConnection::systemBus());
+    // The spectrum analyzer and the VU meter: sound from the default output's monitor, and
+    // the session's media players asked whether they play.
+    PulseMonitorLink audioLink;
+    SetAudioLink(&audioLink);
+    MprisWatcher mediaPlayers(QDBusConnection::sessionBus());
+    SetMediaPlayerQuery([&mediaPlayers] { return mediaPlayers.MediaPlayerPlaying(); });
 
     Shell shell;
     shell.commandLine = commandLine;
@@ -104,6 +112,7 @@ int main(int argc, char *argv[])
         EndProcessNow();
     };
     PlugInSubsystems(shell, mainWindow, playlist, runner);
+    shell.hooks.InstallAudioLink = [&audioLink] { return audioLink.Install(); };
 
     RunStartUp(shell);
     app.exec();

@@ -7,6 +7,7 @@ packages=(
   libbenchmark-dev
   xvfb xauth imagemagick trayer dbus fonts-dejavu-core socat
   dpkg-dev file lintian desktop-file-utils appstream debootstrap python3
+  libpulse-dev libfftw3-dev pulseaudio pulseaudio-utils sox
 )
 missing=()
 for package in "${packages[@]}"; do

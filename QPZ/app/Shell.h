@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/AudioLink.h"
 #include "platform/TrayIcon.h"
 #include "shell/CommandLine.h"
 
@@ -12,9 +13,6 @@ class PowerMonitor;
 class TerminationSignals;
 class frmDebug;
 class frmMain;
-
-// What the audio link's install entry reported.
-enum class AudioLinkResult { Installed, NotInstalled, Failed };
 
 // The steps of start-up and shutdown that belong to other subsystems. Each is plugged in by the
 // code that creates that subsystem; a step whose operation is empty is skipped, and its debug

@@ -28,15 +28,15 @@ void CheckAudioLink(const std::function<AudioLinkResult()> &installAudioLink)
         break;
     case AudioLinkResult::NotInstalled:
         ShowMessage(MessageIcon::Critical,
-                    QStringLiteral("Auf ihrem System ist das WinAmp-VBLink-Plugin nicht "
-                                   "installiert.\nSpektrum-Analyzer und VU-Meter brauchen einen "
-                                   "PulseAudio-Tonserver (Debian-Paket pulseaudio oder "
+                    QStringLiteral("Auf ihrem System ist kein PulseAudio-Tonserver erreichbar.\n"
+                                   "Spektrum-Analyzer und VU-Meter brauchen PulseAudio oder "
+                                   "PipeWire mit pipewire-pulse (Debian-Pakete pulseaudio bzw. "
                                    "pipewire-pulse)."));
         break;
     case AudioLinkResult::Failed:
         ShowMessage(MessageIcon::Exclamation,
-                    QStringLiteral("Während des Ladens des VBLink-Winamp-Plugins ist ein Fehler "
-                                   "aufgetreten"));
+                    QStringLiteral("Während des Startens der Audio-Aufnahme vom Tonserver ist ein "
+                                   "Fehler aufgetreten"));
         break;
     }
 }

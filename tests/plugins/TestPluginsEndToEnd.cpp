@@ -6,6 +6,8 @@
 
 #include "PluginTestSupport.h"
 
+#include "PrivatePulse.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -40,8 +42,14 @@ void TestPluginsEndToEnd::playerSendsItsFramesThroughTheUdpOutput()
         seed.setValue("Plugins/UDP.out.so/Host", "127.0.0.1");
     }
 
+    // Without a sound server the player stops at a message box: give it one of its own.
+    PrivatePulse sound;
+    QString error;
+    QVERIFY2(!PrivatePulse::Available() || sound.Start(&error), qPrintable(error));
+
     QProcess player;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PULSE_SERVER", sound.Address());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("XDG_CONFIG_HOME", config.path());
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");

@@ -1,6 +1,7 @@
 // The real program, copied into a temporary program folder and run there: start-up order,
 // shutdown on SIGTERM, the single-instance rule and standby over a private bus.
 #include "../platform/PrivateBus.h"
+#include "PrivatePulse.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
@@ -53,6 +54,10 @@ public:
                              QStringLiteral("disabled:"));
         // Never the real system bus: a private one when a test gives it, else none.
         SetSystemBus(QStringLiteral("unix:path=") + m_runtime.filePath(QStringLiteral("no-bus")));
+        // Without a sound server the player stops at a message box: give it one of its own.
+        QString error;
+        if (m_sound.Start(&error))
+            m_environment.insert(QStringLiteral("PULSE_SERVER"), m_sound.Address());
     }
 
     QString Path(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
@@ -92,6 +97,7 @@ private:
     QTemporaryDir m_folder;
     QTemporaryDir m_runtime;
     QProcessEnvironment m_environment;
+    PrivatePulse m_sound;
 };
 
 // Collects standard error until the line appears.

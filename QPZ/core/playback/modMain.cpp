@@ -1,8 +1,10 @@
 #include "playback/modMain.h"
 
+#include "audio/AudioLink.h"
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
 #include "generators/modClock.h"
+#include "generators/modSpec.h"
 #include "movies/MovieList.h"
 #include "movies/PlayMovie.h"
 #include "net/WebMovies.h"
@@ -26,6 +28,15 @@ constexpr double ClockPeriodMs = 500;
 bool NothingToShow()
 {
     return false;
+}
+
+// The spectrum analyzer and the VU meter run only while music plays; otherwise the entry ends
+// at once without a frame (and its transition stays armed for the next entry's first frame).
+bool PlayAudioDisplay(const QString &Duration, const FrameDrawer &DrawFrame)
+{
+    if (!MediaPlayerPlaying())
+        return false;
+    return RunTimedLoop(Duration, 250 - Config.SamplingRate, DrawFrame);
 }
 
 } // namespace
@@ -80,9 +91,13 @@ bool PlayEntry(const QString &Name, const QString &Duration, int Repetitions,
     if (Name == QLatin1String("[shuffleweb]"))
         return PlayWebMovies(Boost, Repetitions);
     if (Name == QLatin1String("[spectrumanalyzer]"))
-        return NothingToShow();
-    if (Name == QLatin1String("[vumeter]"))
-        return NothingToShow();
+        return PlayAudioDisplay(Duration, [] { ShowSpectrum(0); });
+    if (Name == QLatin1String("[vumeter]")) {
+        return PlayAudioDisplay(Duration, [] {
+            ShowVuMeter(0);
+            ShowVuMeter(1);
+        });
+    }
     if (Name.contains(QLatin1String("[scroll|")))
         return PlayScrollEntry(Name);
     if (Name.contains(QLatin1String("[clock"))) {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+#include <span>
+
+// What installing the audio link found: ready, no sound server to capture from, or a server
+// that refused the capture.
+enum class AudioLinkResult { Installed, NotInstalled, Failed };
+
+// The link to the music that is playing: a spectrum of band values and a level per channel,
+// taken from what the desktop's sound output plays. All calls are made on the GUI thread and
+// return at once; none of them waits for the capture.
+class AudioLink
+{
+public:
+    virtual ~AudioLink() = default;
+
+    // Connects to the sound server and starts capturing. Called once at start-up.
+    virtual AudioLinkResult Install() = 0;
+    // The newest band values of the channel, 0..255 on a logarithmic scale, lowest frequency
+    // first, linearly spaced up to half the sample rate; empty without data. The values stay
+    // valid until the next call of Spectrum on this link.
+    virtual std::span<const quint8> Spectrum(int Channel) = 0;
+    // The newest peak level of the channel (0 left, 1 right), 0..32767.
+    virtual qint16 Vu(int Channel) = 0;
+    // True when the captured output carried sound above the noise floor in the last moments.
+    virtual bool CarriesSound() = 0;
+};
+
+// The link the generators read; none (the default) gives no bands and level 0.
+void SetAudioLink(AudioLink *link);
+AudioLink *CurrentAudioLink();
+
+// Asks the desktop's media players whether one is playing: true or false when a player
+// answered, no value when there is no media player to ask.
+using MediaPlayerQuery = std::function<std::optional<bool>()>;
+void SetMediaPlayerQuery(MediaPlayerQuery query);
+
+// The audio check before the spectrum analyzer and the VU meter: a media player says it is
+// playing; without a media player to ask, the captured output carries sound.
+bool MediaPlayerPlaying();

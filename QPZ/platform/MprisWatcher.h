@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDBusConnection>
+
+#include <optional>
+
+// Asks the media players on a session bus (services "org.mpris.MediaPlayer2.*") whether one
+// of them is playing.
+class MprisWatcher
+{
+public:
+    explicit MprisWatcher(const QDBusConnection &bus);
+
+    // True when some player reports the playback status "Playing", false when players answer
+    // but none plays, no value when the bus has no media player (or there is no bus).
+    std::optional<bool> MediaPlayerPlaying() const;
+
+private:
+    QDBusConnection m_bus;
+};

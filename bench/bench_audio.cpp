@@ -1,0 +1,185 @@
+// The audio link through a private PulseAudio server with a null sink:
+// audio_updates_per_s   analyses delivered per second,
+// audio_latency_ms      from a tone's onset at the sink to the first spectrum frame that lights
+//                       the tone's column (median of ten onsets),
+// audio_cpu_percent     the share of one core that capture and analysis take while music plays.
+
+#include "PrivatePulse.h"
+
+#include "config/ConfigRecord.h"
+#include "display/modQuarnoleds.h"
+#include "generators/modSpec.h"
+#include "platform/PulseMonitorLink.h"
+#include "timing/Pacing.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <pulse/simple.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int Rate = 44100;
+constexpr double ToneHz = 1000; // lands in the second column
+constexpr int ToneColumn = 2;
+
+double ProcessCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+bool ToneColumnLit()
+{
+    CurrentFrame.Clear();
+    ShowSpectrum(0);
+    return CurrentFrame.IsLit(ToneColumn, LedFrame::Rows);
+}
+
+// Plays silence or a tone into the server with a short buffer, and notes when a tone's first
+// sample reaches the sink: the time of writing plus what was still queued before it.
+class TonePlayer
+{
+public:
+    explicit TonePlayer(const QByteArray &server)
+    {
+        const pa_sample_spec spec { PA_SAMPLE_S16LE, Rate, 2 };
+        pa_buffer_attr buffer {};
+        buffer.maxlength = uint32_t(-1);
+        buffer.tlength = uint32_t(Rate / 200 * 4); // 5 ms
+        buffer.prebuf = uint32_t(-1);
+        buffer.minreq = uint32_t(-1);
+        m_stream = pa_simple_new(server.constData(), "bench", PA_STREAM_PLAYBACK, nullptr,
+                                 "tone", &spec, nullptr, &buffer, nullptr);
+        if (m_stream)
+            m_thread = std::jthread([this](std::stop_token stop) { Run(stop); });
+    }
+    ~TonePlayer()
+    {
+        m_thread = {};
+        if (m_stream)
+            pa_simple_free(m_stream);
+    }
+    bool Ready() const { return m_stream; }
+    void SetTone(bool on) { m_tone = on; }
+    // NowMs() of the last tone onset at the sink; 0 until the onset has been written.
+    double OnsetMs() const { return m_onsetMs; }
+    void ForgetOnset() { m_onsetMs = 0; }
+
+private:
+    void Run(std::stop_token stop)
+    {
+        constexpr int Frames = Rate / 400; // 2.5 ms blocks
+        std::vector<qint16> block(2 * Frames);
+        bool wasTone = false;
+        long phase = 0;
+        while (!stop.stop_requested()) {
+            const bool tone = m_tone;
+            for (int i = 0; i < Frames; ++i, ++phase) {
+                const double value
+                    = tone ? 0.5 * std::sin(2 * std::numbers::pi * ToneHz * phase / Rate) : 0;
+                block[2 * i] = block[2 * i + 1] = qint16(std::lround(value * 32767));
+            }
+            if (tone && !wasTone) {
+                const pa_usec_t queued = pa_simple_get_latency(m_stream, nullptr);
+                m_onsetMs = NowMs() + double(queued) / 1000.0;
+            }
+            wasTone = tone;
+            if (pa_simple_write(m_stream, block.data(), block.size() * sizeof(qint16), nullptr) < 0)
+                return;
+        }
+    }
+
+    pa_simple *m_stream = nullptr;
+    std::atomic<bool> m_tone = false;
+    std::atomic<double> m_onsetMs = 0;
+    std::jthread m_thread;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (!PrivatePulse::Available()) {
+        std::fputs("bench_audio: no pulseaudio program, audio figures skipped\n", stderr);
+        return 0;
+    }
+    PrivatePulse pulse;
+    QString error;
+    if (!pulse.Start(&error)) {
+        std::fprintf(stderr, "bench_audio: %s\n", qPrintable(error));
+        return 1;
+    }
+    SetDefaultConfig();
+    const QByteArray address = pulse.Address().toUtf8();
+    PulseMonitorLink link(address);
+    if (link.Install() != AudioLinkResult::Installed) {
+        std::fputs("bench_audio: no capture from the private server\n", stderr);
+        return 1;
+    }
+    SetAudioLink(&link);
+    // The server hands over the first capture only once its first, long block is rendered.
+    const double flowing = NowMs() + 10000;
+    while (link.BlocksAnalysed() < 50 && NowMs() < flowing)
+        QThread::msleep(10);
+
+    // Updates and CPU while music plays (a tone from another process) and the GUI thread
+    // does nothing: what the process spends is the capture and the analysis.
+    const QString tone = pulse.MakeSound(QStringLiteral("tone"),
+                                         { "synth", "10", "sine", "100-8000", "gain", "-6" });
+    const PrivatePulse::Player music = pulse.Play(tone);
+    QThread::msleep(500);
+    const quint64 blocksBefore = link.BlocksAnalysed();
+    const double cpuBefore = ProcessCpuMs();
+    const double start = NowMs();
+    QThread::msleep(5000);
+    const double seconds = (NowMs() - start) / 1000.0;
+    const double updatesPerSecond = double(link.BlocksAnalysed() - blocksBefore) / seconds;
+    const double cpuPercent = (ProcessCpuMs() - cpuBefore) / (seconds * 1000.0) * 100.0;
+    music->kill();
+
+    // Latency: tone onsets after half a second of silence each.
+    TonePlayer player(address);
+    if (!player.Ready()) {
+        std::fputs("bench_audio: no playback on the private server\n", stderr);
+        return 1;
+    }
+    std::vector<double> latencies;
+    for (int onset = 0; onset < 10; ++onset) {
+        player.SetTone(false);
+        QThread::msleep(500);
+        if (ToneColumnLit())
+            continue; // the silence did not come through; no fair onset
+        player.ForgetOnset();
+        player.SetTone(true);
+        const double deadline = NowMs() + 1000;
+        while (!ToneColumnLit() && NowMs() < deadline)
+            PreciseSleepUntil(NowMs() + 0.25);
+        const double lit = NowMs();
+        if (player.OnsetMs() > 0 && lit < deadline)
+            latencies.push_back(lit - player.OnsetMs());
+    }
+    SetAudioLink(nullptr);
+
+    std::printf("audio_updates_per_s: %.1f 1/s\n", updatesPerSecond);
+    std::printf("audio_latency_ms: %.1f ms\n", Median(latencies));
+    std::printf("audio_cpu_percent: %.2f %%\n", cpuPercent);
+    return 0;
+}

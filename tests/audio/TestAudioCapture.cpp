@@ -1,0 +1,128 @@
+#include "PrivatePulse.h"
+#include "Recorders.h"
+
+#include "generators/modSpec.h"
+#include "platform/PulseMonitorLink.h"
+
+#include <QTest>
+
+#include <set>
+
+namespace {
+
+// The columns (0..17) that one spectrum frame lights.
+std::set<int> LitColumns()
+{
+    CurrentFrame.Clear();
+    ShowSpectrum(0);
+    std::set<int> lit;
+    for (int column = 1; column <= LedFrame::Columns; ++column) {
+        if (CurrentFrame.IsLit(column, LedFrame::Rows))
+            lit.insert(column - 1);
+    }
+    return lit;
+}
+
+QStringList VuFrame()
+{
+    CurrentFrame.Clear();
+    ShowVuMeter(0);
+    ShowVuMeter(1);
+    return FrameRows(CurrentFrame);
+}
+
+const QStringList MarksOnly = { "X.................", "X.................", "X.................",
+                                "XXX...............", "XX................", "X.X...............",
+                                "XX................", "X.X..............." };
+
+} // namespace
+
+class TestAudioCapture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        SetDefaultConfig();
+        SpectrumLevels.fill(0);
+    }
+
+    void noServerAndNoSource()
+    {
+        // Nobody listens at the address: no sound server, the first start-up message.
+        PulseMonitorLink nowhere(QByteArrayLiteral("unix:/nonexistent/qpz/native"));
+        QCOMPARE(nowhere.Install(), AudioLinkResult::NotInstalled);
+        QVERIFY(nowhere.Spectrum(0).size() == 576);
+        QCOMPARE(nowhere.Vu(0), qint16(0));
+        QVERIFY(!nowhere.CarriesSound());
+
+        if (!PrivatePulse::Available())
+            QSKIP("no pulseaudio program here: the capture needs a PulseAudio server");
+        PrivatePulse pulse;
+        QString error;
+        QVERIFY2(pulse.Start(&error), qPrintable(error));
+        // A server that cannot capture what is asked: the second message.
+        PulseMonitorLink noSource(pulse.Address().toUtf8(), QByteArrayLiteral("no.such.source"));
+        QCOMPARE(noSource.Install(), AudioLinkResult::Failed);
+    }
+
+    void tonesThroughTheMonitor()
+    {
+        if (!PrivatePulse::Available())
+            QSKIP("no pulseaudio program here: the capture needs a PulseAudio server");
+        PrivatePulse pulse;
+        QString error;
+        QVERIFY2(pulse.Start(&error), qPrintable(error));
+        const QString low = pulse.MakeSound("low", { "synth", "8", "sine", "100", "gain", "-6" });
+        const QString high = pulse.MakeSound("high", { "synth", "8", "sine", "5000", "gain", "-6" });
+        const QString stereo = pulse.MakeSound(
+            "stereo", { "synth", "8", "sine", "1000", "remix", "1v0.5", "2v0.25" });
+        QVERIFY2(!low.isEmpty() && !high.isEmpty() && !stereo.isEmpty(), "sox made no tones");
+
+        PulseMonitorLink link(pulse.Address().toUtf8());
+        QCOMPARE(link.Install(), AudioLinkResult::Installed);
+        SetAudioLink(&link);
+        struct Unlink
+        {
+            ~Unlink() { SetAudioLink(nullptr); }
+        } unlink;
+
+        // 100 Hz lies in the first column's bands, 5 kHz in the seventh's (with the default
+        // stretch, 1.5, column c takes the bands of c x 817 Hz up to (c + 1) x 817 Hz).
+        {
+            auto player = pulse.Play(low);
+            QTRY_VERIFY_WITH_TIMEOUT(LitColumns() == std::set<int> { 0 }, 5000);
+            QVERIFY(link.CarriesSound());
+        }
+        {
+            auto player = pulse.Play(high);
+            QTRY_VERIFY_WITH_TIMEOUT(LitColumns().count(6) == 1 && LitColumns().count(0) == 0,
+                                     5000);
+            const std::set<int> lit = LitColumns();
+            QVERIFY(*lit.begin() >= 5 && *lit.rbegin() <= 7);
+        }
+        {
+            // Left at half scale (16384: 8 pixels), right at a quarter (8192: 4 pixels).
+            auto player = pulse.Play(stereo);
+            QTRY_COMPARE_WITH_TIMEOUT(VuFrame()[1], QStringLiteral("X...XXXXXXXX......"), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(VuFrame()[5], QStringLiteral("X.X.XXXX.........."), 5000);
+        }
+        // Silence: the VU meter drops to its marks, the analyzer goes dark, and after a
+        // moment the monitor no longer counts as carrying sound.
+        QTRY_COMPARE_WITH_TIMEOUT(VuFrame(), MarksOnly, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(LitColumns().empty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!link.CarriesSound(), 5000);
+
+        // The server going away leaves silence, not the last sound, on the display.
+        {
+            auto player = pulse.Play(stereo);
+            QTRY_VERIFY_WITH_TIMEOUT(VuFrame() != MarksOnly, 5000);
+            pulse.Stop();
+            QTRY_COMPARE_WITH_TIMEOUT(VuFrame(), MarksOnly, 5000);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioCapture)
+#include "TestAudioCapture.moc"

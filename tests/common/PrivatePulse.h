@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A PulseAudio server of the test's own, with a null sink "qpztest" as its default output, so
+// that audio tests capture what they play themselves and never touch the desktop's sound.
+class PrivatePulse
+{
+public:
+    ~PrivatePulse();
+
+    // Whether a pulseaudio program is installed at all.
+    static bool Available();
+
+    // Starts the server and waits until it accepts connections.
+    bool Start(QString *error);
+    // Ends the server (a test of the server going away).
+    void Stop();
+    // The server's address, as libpulse and the pulse tools take it.
+    QString Address() const;
+
+    // Writes a WAV file of the sox synthesis effect arguments ("synth 5 sine 100 gain -6")
+    // into the server's folder and returns its path; empty on failure.
+    QString MakeSound(const QString &name, const QStringList &effect) const;
+
+    // Ends a player when it goes, also when a test fails half-way.
+    struct PlayerStop
+    {
+        void operator()(QProcess *player) const;
+    };
+    using Player = std::unique_ptr<QProcess, PlayerStop>;
+
+    // Plays a sound file into the null sink until the returned player is destroyed.
+    Player Play(const QString &path) const;
+
+private:
+    QProcessEnvironment Environment() const;
+
+    QTemporaryDir m_folder;
+    QProcess m_daemon;
+};
