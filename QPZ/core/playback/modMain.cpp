@@ -9,10 +9,10 @@
 #include "movies/PlayMovie.h"
 #include "net/WebMovies.h"
 #include "playback/PlaybackFlags.h"
-#include "util/Rnd.h"
 #include "playback/TimedLoop.h"
 #include "playlists/PlaylistFile.h"
 #include "text/ScrollEntry.h"
+#include "util/Rnd.h"
 #include "util/TextNumbers.h"
 
 #include <QDir>
@@ -22,13 +22,6 @@ namespace {
 
 // A clock shows a new frame twice a second, so its colon blinks with the seconds.
 constexpr double ClockPeriodMs = 500;
-
-// The producers that other parts of the player provide end at once until they are plugged in
-// here; they show nothing.
-bool NothingToShow()
-{
-    return false;
-}
 
 // The spectrum analyzer and the VU meter run only while music plays; otherwise the entry ends
 // at once without a frame (and its transition stays armed for the next entry's first frame).
