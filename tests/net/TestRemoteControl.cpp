@@ -158,6 +158,7 @@ private slots:
     void characterModeWithBackspaces()
     {
         auto client = Connect();
+        client->Socket().setSocketOption(QAbstractSocket::LowDelayOption, 1);
         for (const char key : QByteArray("nxx\b\boop\r\n")) {
             client->Say(QByteArray(1, key));
             QTest::qWait(2);

@@ -17,8 +17,11 @@ namespace {
 constexpr double MinLateToleranceMs = 2.0;
 // Sleep overshoot stays below this; the final stretch is spun.
 constexpr double SpinMarginMs = 0.3;
-// Stop handling events this long before a deadline; a precise timer fires up to ~1 ms late.
+// Stop sleeping in the event dispatcher this long before a deadline; a precise timer fires up
+// to ~1 ms late.
 constexpr double EventSlackMs = 2.0;
+// Between the dispatcher's wake-up and the deadline, events are polled at least this often.
+constexpr double PollStepMs = 0.1;
 
 const QElapsedTimer &Clock()
 {
@@ -49,10 +52,14 @@ void PreciseSleepUntil(double deadlineMs)
 void WaitUntil(double deadlineMs, const StopPredicate &stop)
 {
     const auto stopped = [&] { return stop && stop(); };
+    if (!QCoreApplication::instance()) {
+        PreciseSleepUntil(deadlineMs);
+        return;
+    }
     const double eventTimeMs = deadlineMs - EventSlackMs - NowMs();
-    if (eventTimeMs > 0 && QCoreApplication::instance()) {
-        // A precise single-shot timer wakes the loop when it is time to stop handling events;
-        // in between the thread sleeps in the event dispatcher, using no CPU.
+    if (eventTimeMs > 0) {
+        // A precise single-shot timer wakes the loop shortly before the deadline; in between
+        // the thread sleeps in the event dispatcher, using no CPU.
         bool woken = false;
         QTimer wake;
         wake.setTimerType(Qt::PreciseTimer);
@@ -61,11 +68,21 @@ void WaitUntil(double deadlineMs, const StopPredicate &stop)
         wake.start(int(eventTimeMs));
         while (!woken && !stopped())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    } else if (QCoreApplication::instance()) {
-        QCoreApplication::processEvents();
     }
-    if (!stopped())
-        PreciseSleepUntil(deadlineMs);
+    // The last stretch polls for events in short sleeps and spins the final fraction, so a
+    // datagram or a click arriving now is still handled within a fraction of a millisecond
+    // and the deadline is kept as precisely as a plain sleep would keep it.
+    for (;;) {
+        QCoreApplication::processEvents();
+        if (stopped())
+            return;
+        const double leftMs = deadlineMs - NowMs();
+        if (leftMs <= 0)
+            return;
+        if (leftMs > SpinMarginMs)
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(
+                std::min(PollStepMs, leftMs - SpinMarginMs)));
+    }
 }
 
 FramePacer::FramePacer()
