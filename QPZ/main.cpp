@@ -5,6 +5,8 @@
 #include "gui/MessageBoxPresenter.h"
 #include "gui/frmMain.h"
 #include "log/DebugLog.h"
+#include "net/RemoteControl.h"
+#include "net/UdpFrameInput.h"
 #include "net/modNet.h"
 #include "platform/LogindPowerMonitor.h"
 #include "platform/MprisWatcher.h"
@@ -47,6 +49,30 @@ void PlugInSubsystems(Shell &shell, frmMain &mainWindow, PlaylistModel &playlist
         mainWindow.FillMovieList();
     };
     ConfigHooks().FollowDisplayServer = [] { FollowTafelwerkSettings(); };
+}
+
+// What the remote control's commands reach.
+RemoteActions RemoteActionsFor(PlaylistModel &playlist, PlaylistRunner &runner)
+{
+    RemoteActions actions;
+    actions.IsPlaying = [&runner] { return runner.IsPlaying(); };
+    actions.TogglePlay = [&runner] { runner.TogglePlay(); };
+    actions.NextEntry = [&runner] { runner.RequestNext(); };
+    actions.NextMovie = [&runner] { runner.RequestNextMovie(); };
+    actions.SetRepeat = [&playlist](bool on) { playlist.SetRepeat(on); };
+    actions.SetShuffle = [&playlist](bool on) { playlist.SetShuffle(on); };
+    actions.LoadPlaylist = [&playlist](const QString &path) {
+        return LoadPlaylist(playlist, path);
+    };
+    return actions;
+}
+
+// The network services, reached through the steps of applying the configuration.
+void PlugInNetworkServices(UdpFrameInput &udpInput, RemoteControl &remote)
+{
+    ConfigHooks().BindUdpInput = [&udpInput](int port) { udpInput.Bind(port); };
+    ConfigHooks().CloseRemoteListener = [&remote] { remote.CloseListener(); };
+    ConfigHooks().ListenRemoteControl = [&remote] { remote.Listen(); };
 }
 
 } // namespace
@@ -113,6 +139,9 @@ int main(int argc, char *argv[])
     };
     PlugInSubsystems(shell, mainWindow, playlist, runner);
     shell.hooks.InstallAudioLink = [&audioLink] { return audioLink.Install(); };
+    UdpFrameInput udpInput;
+    RemoteControl remote(RemoteActionsFor(playlist, runner));
+    PlugInNetworkServices(udpInput, remote);
 
     RunStartUp(shell);
     app.exec();

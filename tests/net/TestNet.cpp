@@ -268,6 +268,36 @@ private slots:
         QVERIFY(m_messages.Texts.isEmpty());
     }
 
+    // The debug log of one exchange: opening and closing writes the greeting step, also when
+    // no greeting came; a kept connection writes only the reply.
+    void logLines_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<bool>("greets");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("open and close") << false << true
+                                        << QStringList { "Connection established:",
+                                                         "Tafelwerk 1.0 bereit\r\n",
+                                                         "Recieved:", "21\r\n" };
+        QTest::newRow("open and close, no greeting")
+            << false << false << QStringList { "Connection established:", "" };
+        QTest::newRow("kept, connecting")
+            << true << true
+            << QStringList { "Trying to connect to Tafelwerk", "Recieved:", "21\r\n" };
+    }
+    void logLines()
+    {
+        QFETCH(bool, keep);
+        QFETCH(bool, greets);
+        FakeServer server(greets);
+        server.Replies = { { Wire("getvar $temp§"), "21\r\n" } };
+        Config.ServerPort = server.Port();
+        Config.KeepConnection = keep;
+        RecordingLog log;
+        AskTafelwerk("getvar $temp§");
+        QTEST(log.Lines, "lines");
+    }
+
     void keptConnectionOpensAndCloses()
     {
         FakeServer server;

@@ -169,8 +169,6 @@ QString CommunicateTafelwerk(QTcpSocket &Connection, QTimer &TimeoutTimer, const
             // greeting is awaited first; a silent server gives an empty result, as below.
             if (!WaitWithTimeout(TimeoutTimer, ReplyArrived))
                 return {};
-            DebugLog(QStringLiteral("Connection established:"));
-            DebugLog(AnsiToUnicode(ServerReply));
         }
     } else {
         if (ServerBusy && !WaitWithTimeout(TimeoutTimer, [] { return !ServerBusy; })) {
@@ -188,14 +186,17 @@ QString CommunicateTafelwerk(QTcpSocket &Connection, QTimer &TimeoutTimer, const
             ReportFailure(3, failure);
             return {};
         }
-        if (!WaitWithTimeout(TimeoutTimer, ReplyArrived)) {
+        const bool greeted = WaitWithTimeout(TimeoutTimer, ReplyArrived);
+        // Written also when no greeting came: the log then shows the attempt with nothing
+        // after it.
+        DebugLog(QStringLiteral("Connection established:"));
+        DebugLog(AnsiToUnicode(ServerReply));
+        if (!greeted) {
             Connection.abort();
             ServerBusy = false;
             WarnUnreachable();
             return {};
         }
-        DebugLog(QStringLiteral("Connection established:"));
-        DebugLog(AnsiToUnicode(ServerReply));
         TimeoutTimer.stop();
     }
 

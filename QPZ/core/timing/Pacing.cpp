@@ -17,8 +17,11 @@ namespace {
 constexpr double MinLateToleranceMs = 2.0;
 // Sleep overshoot stays below this; the final stretch is spun.
 constexpr double SpinMarginMs = 0.3;
-// Stop handling events this long before a deadline; a precise timer fires up to ~1 ms late.
+// Stop sleeping in the event dispatcher this long before a deadline; a precise timer fires up
+// to ~1 ms late.
 constexpr double EventSlackMs = 2.0;
+// Between the dispatcher's wake-up and the deadline, events are polled at least this often.
+constexpr double PollStepMs = 0.1;
 // The longest interval one timer start is given; QTimer takes an int of milliseconds.
 constexpr double MaxTimerStepMs = 24.0 * 60 * 60 * 1000;
 
@@ -51,17 +54,21 @@ void PreciseSleepUntil(double deadlineMs)
 void WaitUntil(double deadlineMs, const StopPredicate &stop)
 {
     const auto stopped = [&] { return stop && stop(); };
+    if (!QCoreApplication::instance()) {
+        PreciseSleepUntil(deadlineMs);
+        return;
+    }
     const double eventTimeMs = deadlineMs - EventSlackMs - NowMs();
-    if (eventTimeMs > 0 && QCoreApplication::instance()) {
-        // A precise single-shot timer wakes the loop when it is time to stop handling events;
-        // in between the thread sleeps in the event dispatcher, using no CPU. A wait longer
-        // than a timer can hold (a long frame slowed down further) is waited in steps.
+    if (eventTimeMs > 0) {
+        // A precise single-shot timer wakes the loop shortly before the deadline; in between
+        // the thread sleeps in the event dispatcher, using no CPU. A wait longer than a timer
+        // can hold (a long frame slowed down further) is waited in steps; less than a
+        // millisecond left after a step is polled below, as any short remainder.
         bool woken = false;
         QTimer wake;
         wake.setTimerType(Qt::PreciseTimer);
         wake.setSingleShot(true);
         QObject::connect(&wake, &QTimer::timeout, [&woken] { woken = true; });
-        // Less than a millisecond left after a step is slept below, as any short remainder.
         double leftMs = eventTimeMs;
         do {
             woken = false;
@@ -70,11 +77,21 @@ void WaitUntil(double deadlineMs, const StopPredicate &stop)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             leftMs = deadlineMs - EventSlackMs - NowMs();
         } while (leftMs >= 1 && !stopped());
-    } else if (QCoreApplication::instance()) {
-        QCoreApplication::processEvents();
     }
-    if (!stopped())
-        PreciseSleepUntil(deadlineMs);
+    // The last stretch polls for events in short sleeps and spins the final fraction, so a
+    // datagram or a click arriving now is still handled within a fraction of a millisecond
+    // and the deadline is kept as precisely as a plain sleep would keep it.
+    for (;;) {
+        QCoreApplication::processEvents();
+        if (stopped())
+            return;
+        const double leftMs = deadlineMs - NowMs();
+        if (leftMs <= 0)
+            return;
+        if (leftMs > SpinMarginMs)
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(
+                std::min(PollStepMs, leftMs - SpinMarginMs)));
+    }
 }
 
 FramePacer::FramePacer()

@@ -16,9 +16,10 @@ void PreciseSleepUntil(double deadlineMs);
 // Returns true when a wait should end before its deadline (for example playback was stopped).
 using StopPredicate = std::function<bool()>;
 
-// Keeps the event loop running until shortly before the deadline, then sleeps the last
-// stretch precisely. Events (clicks, sockets, timers) are handled while waiting, so a wait
-// for the rest of a frame never holds the rest of the program. Ends early once stop() is true.
+// Keeps the event loop running up to the deadline and ends on it precisely. Events (clicks,
+// sockets, timers) are handled all the while, so a wait for the rest of a frame never holds the
+// rest of the program, and a socket event is taken within a fraction of a millisecond also
+// just before a deadline. Ends early once stop() is true.
 void WaitUntil(double deadlineMs, const StopPredicate &stop = {});
 
 // Paces a sequence of frames: each frame ends at the previous frame's end plus its display

@@ -1,0 +1,72 @@
+#include "net/UdpFrameInput.h"
+
+#include "config/ConfigRecord.h"
+#include "display/modQuarnoleds.h"
+#include "log/DebugLog.h"
+#include "util/Ansi.h"
+
+#include <QNetworkDatagram>
+#include <QVariant>
+
+namespace {
+
+constexpr char Magic[] = "\xDE\xAD\xBE\xEF";
+// 18 columns, then 8 rows, both big-endian.
+constexpr char Size[] = "\x00\x12\x00\x08";
+constexpr int SizeOffset = 8;
+constexpr int PixelOffset = 12;
+// Datagrams that pile up while a long event handler runs wait in the kernel; a live stream
+// at thousands of frames per second needs more room than the default.
+constexpr int ReceiveBufferBytes = 4 * 1024 * 1024;
+
+} // namespace
+
+UdpFrameInput::UdpFrameInput(QObject *parent)
+    : QObject(parent)
+{
+    wskUDPIn.setObjectName(QStringLiteral("wskUDPIn"));
+    connect(&wskUDPIn, &QUdpSocket::readyRead, this, &UdpFrameInput::Receive);
+}
+
+void UdpFrameInput::Bind(int port)
+{
+    if (port <= 0 || port > 65535)
+        return;
+    const quint16 localPort = quint16(port);
+    if (wskUDPIn.state() == QAbstractSocket::BoundState && wskUDPIn.localPort() != localPort)
+        wskUDPIn.close();
+    if (wskUDPIn.state() != QAbstractSocket::BoundState) {
+        if (!wskUDPIn.bind(QHostAddress::Any, localPort))
+            return;
+        wskUDPIn.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                                 QVariant(ReceiveBufferBytes));
+    }
+    // Arrives here again and is dropped for its length; it shows up in the debug log.
+    wskUDPIn.writeDatagram(QByteArrayLiteral("Init"), QHostAddress::LocalHost, localPort);
+}
+
+bool UdpFrameInput::DecodeFrame(const QByteArray &datagram, LedFrame &frame)
+{
+    if (datagram.size() < PacketSize || !datagram.startsWith(QByteArrayView(Magic, 4))
+        || QByteArrayView(datagram).sliced(SizeOffset, 4) != QByteArrayView(Size, 4))
+        return false;
+    const char *pixel = datagram.constData() + PixelOffset;
+    for (int row = 1; row <= LedFrame::Rows; ++row) {
+        for (int column = 1; column <= LedFrame::Columns; ++column)
+            frame.Set(column, row, *pixel++ != 0);
+    }
+    return true;
+}
+
+void UdpFrameInput::Receive()
+{
+    while (wskUDPIn.hasPendingDatagrams()) {
+        const QByteArray datagram = wskUDPIn.receiveDatagram().data();
+        if (DebugMode)
+            DebugLog(QStringLiteral("Recv: ") + AnsiToUnicode(datagram));
+        if (Config.InputMode != InputModeNames[1])
+            continue;
+        if (DecodeFrame(datagram, CurrentFrame))
+            OutputFrame(true, false);
+    }
+}
