@@ -4,6 +4,8 @@
 // movie plays and is held back.
 #include "RemoteClient.h"
 
+#include "PrivatePulse.h"
+
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
 
@@ -62,6 +64,8 @@ private:
     QTemporaryDir m_folder;
     QTemporaryDir m_runtime;
     QTemporaryDir m_settings;
+    // Without a sound server the player would stop at a message box.
+    PrivatePulse m_sound;
     QUdpSocket m_output; // where the player's UDP output sends to
     quint16 m_inputPort = 0;
     QProcess m_player;
@@ -117,7 +121,10 @@ private slots:
         Config.ServerHost.clear(); // no display server
         QVERIFY(SaveConfig(Path("QPZ.cfg")));
 
+        QString error;
+        QVERIFY2(!PrivatePulse::Available() || m_sound.Start(&error), qPrintable(error));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PULSE_SERVER", m_sound.Address());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_CONFIG_HOME", m_settings.path());
         environment.insert("XDG_RUNTIME_DIR", m_runtime.path());

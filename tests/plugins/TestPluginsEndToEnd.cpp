@@ -99,8 +99,13 @@ void TestPluginsEndToEnd::playerDarkensTheFairyLightsAtShutdown()
         seed.setValue("Plugins/Tannglanz.out.so/Active", "1");
         seed.setValue("Plugins/Tannglanz.out.so/PortNr", tty.PortPath());
     }
+    PrivatePulse sound;
+    QString error;
+    QVERIFY2(!PrivatePulse::Available() || sound.Start(&error), qPrintable(error));
+
     QProcess player;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PULSE_SERVER", sound.Address());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("XDG_CONFIG_HOME", config.path());
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
