@@ -7,6 +7,8 @@
 
 namespace {
 const QString PortFailedKey = QStringLiteral("PortFailed");
+// The host's switch of this output, kept in the plug-in's own section.
+const QString ActiveKey = QStringLiteral("Active");
 }
 
 void RunPortFailMarker(SettingsStore &store, const QString &section, const QString &caption,
@@ -18,8 +20,16 @@ void RunPortFailMarker(SettingsStore &store, const QString &section, const QStri
 
     const PortTarget port = target();
     quint8 probe = 0;
-    if (!port.Io->ReadPortUchar(port.Address, probe))
-        HostShowMessage(MessageIcon::Critical, port.Io->AccessProblem(), caption);
+    if (!port.Io->ReadPortUchar(port.Address, probe)) {
+        // Init runs for every plug-in found, switched on or not, and on Linux most users have
+        // no port access at all. Only a user who switched this output on is stopped by the
+        // box; for an unused output the problem is passing news.
+        if (store.GetSetting(section, ActiveKey) == QLatin1String("1"))
+            HostShowMessage(MessageIcon::Critical, port.Io->AccessProblem(), caption);
+        else
+            HostReportStatus(caption + QStringLiteral(": ")
+                             + port.Io->AccessProblem().section(QLatin1Char('\n'), 0, 0));
+    }
 
     store.SaveSetting(section, PortFailedKey, QStringLiteral("1"));
     const bool written = port.Io->WritePortUchar(port.Address, 0);

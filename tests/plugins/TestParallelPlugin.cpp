@@ -45,6 +45,7 @@ private slots:
     void testLinesSwitchOneBit();
     void initProbesAndBracketsTheFirstWriteWithTheMarker();
     void markerLeftSetAsksForAnotherPortBeforeAnyAccess();
+    void unreachablePortIsReportedAndNeverStopsTheHost_data();
     void unreachablePortIsReportedAndNeverStopsTheHost();
     void portTextsAreStoredBackAsHexadecimalOrDevice_data();
     void portTextsAreStoredBackAsHexadecimalOrDevice();
@@ -206,15 +207,34 @@ void TestParallelPlugin::markerLeftSetAsksForAnotherPortBeforeAnyAccess()
     QCOMPARE(m_settings->Get(FileName, "Port"), QStringLiteral("&H378"));
 }
 
+void TestParallelPlugin::unreachablePortIsReportedAndNeverStopsTheHost_data()
+{
+    QTest::addColumn<QString>("active");
+    QTest::newRow("switched on") << "1";
+    QTest::newRow("switched off") << "0";
+}
+
 void TestParallelPlugin::unreachablePortIsReportedAndNeverStopsTheHost()
 {
-    // Start-up: the access problem in a critical box, then Init ends with an error. Nothing
-    // reached the port, so the next start must not claim that the port brought QPZ down.
+    // Start-up: the access problem (in a critical box when the output is switched on, else as
+    // a status line), then Init ends with an error. Nothing reached the port, so the next
+    // start must not claim that the port brought QPZ down.
+    QFETCH(QString, active);
+    const bool switchedOn = active == QLatin1String("1");
+    m_settings->Set(FileName, "Active", active);
     m_port->Reachable = false;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_plugin->Init(AppTitle, FileName));
-    QCOMPARE(m_messages.Icons, QList<MessageIcon>({ MessageIcon::Critical }));
-    QCOMPARE(m_messages.Captions, QStringList({ "Standard_QL_Parallel" }));
-    QCOMPARE(m_messages.Texts, QStringList({ m_port->AccessProblem() }));
+    if (switchedOn) {
+        QCOMPARE(m_messages.Icons, QList<MessageIcon>({ MessageIcon::Critical }));
+        QCOMPARE(m_messages.Captions, QStringList({ "Standard_QL_Parallel" }));
+        QCOMPARE(m_messages.Texts, QStringList({ m_port->AccessProblem() }));
+        QVERIFY(m_status.Lines.isEmpty());
+    } else {
+        QVERIFY(m_messages.Icons.isEmpty());
+        QCOMPARE(m_status.Lines.size(), 1);
+        QVERIFY(m_status.Lines[0].startsWith("Standard_QL_Parallel: "));
+        m_status.Lines.clear();
+    }
     QCOMPARE(m_settings->Get(FileName, "PortFailed"), QStringLiteral("0"));
 
     // Afterwards frames and test lines are dropped, and the user is told once.
