@@ -39,7 +39,9 @@ set(QPZ_APP_ID de.quarnoleds.qpz)
 file(MAKE_DIRECTORY ${QPZ_PACKAGING_BINARY})
 
 install(TARGETS qpz RUNTIME DESTINATION ${QPZ_INSTALL_PROGRAM_DIR})
-install(TARGETS udp_plugin lagwerk_plugin LIBRARY DESTINATION ${QPZ_INSTALL_PROGRAM_DIR})
+install(TARGETS udp_plugin lagwerk_plugin s_ql_p_plugin s_ql_s_plugin tannglanz_plugin ddp_plugin
+                e131_plugin artnet_plugin wled_plugin movie_recorder_plugin
+        LIBRARY DESTINATION ${QPZ_INSTALL_PROGRAM_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/fonts/QPZ.bdf DESTINATION ${QPZ_INSTALL_PROGRAM_DIR})
 install(TARGETS qpz-gallery RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 file(RELATIVE_PATH qpz_link_target /${CMAKE_INSTALL_BINDIR} /${QPZ_INSTALL_PROGRAM_DIR}/qpz)

@@ -56,12 +56,17 @@ fi
 
 root=$(mktemp -d "$work/root.XXXXXX")
 listener_pid=
+pulse_runtime=
 cleanup() {
   [ -n "$listener_pid" ] && kill "$listener_pid" 2>/dev/null || true
-  for mount in "$root/proc" "$root/dev"; do
+  if [ -n "$pulse_runtime" ]; then
+    XDG_RUNTIME_DIR=$pulse_runtime HOME=$pulse_runtime pactl exit 2>/dev/null || true
+  fi
+  for mount in "$root/proc" "$root/dev" "$root/tmp/pulse-runtime"; do
     mountpoint -q "$mount" && umount -l "$mount"
   done
   rm -rf --one-file-system "$root"
+  [ -z "$pulse_runtime" ] || rm -rf "$pulse_runtime"
 }
 trap cleanup EXIT
 
@@ -109,9 +114,20 @@ UDP.out.so\\Active=1
 UDP.out.so\\Host=127.0.0.1
 UDP.out.so\\Port=$(cat "$port_file")
 INI
+# A sound server of the test's own, started outside the chroot with its socket inside it: the
+# player wants one for its audio displays and would otherwise stop at a message box.
+# Its folder is short and bound into the chroot, as a socket path has a length limit.
+pulse_runtime=$(mktemp -d /tmp/qpz-pulse.XXXXXX)
+mkdir -p "$root/tmp/pulse-runtime"
+mount --bind "$pulse_runtime" "$root/tmp/pulse-runtime"
+XDG_RUNTIME_DIR=$pulse_runtime HOME=$pulse_runtime pulseaudio -n --daemonize=yes \
+  --exit-idle-time=-1 --load="module-native-protocol-unix auth-anonymous=1" \
+  --load="module-null-sink sink_name=qpztest" 2>/dev/null \
+  || fail "cannot start a PulseAudio server for the player"
 # The first start, without a playlist: the installed player finds the demo by itself. It is
 # ended with SIGTERM, its ordinary shutdown.
 in_root env XDG_RUNTIME_DIR=/tmp DBUS_SESSION_BUS_ADDRESS=disabled: \
+  PULSE_SERVER=unix:/tmp/pulse-runtime/pulse/native \
   xvfb-run -a timeout -s TERM 15 qpz -debug > "$work/play.log" 2>&1 || true
 frames=$(cat "$count_file" 2>/dev/null || echo 0)
 echo "frames received: $frames"
