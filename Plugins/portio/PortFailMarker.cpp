@@ -9,7 +9,7 @@ namespace {
 const QString PortFailedKey = QStringLiteral("PortFailed");
 // The host's switch of this output, kept in the plug-in's own section.
 const QString ActiveKey = QStringLiteral("Active");
-}
+} // namespace
 
 void RunPortFailMarker(SettingsStore &store, const QString &section, const QString &caption,
                        const std::function<void()> &askForPort,

@@ -106,9 +106,10 @@ private slots:
         for (int f = 0; f < 5; ++f)
             movie += "@40\n" + lit;
         WriteFile(Path("lit.qlm"), movie);
-        WriteFile(Path("show.qpp"), "[General]\nEntryCount=1\nRepeat=1\nShuffle=0\n"
-                                    "[Entry1]\nChecked=1\nDescription=Hell\nDuration=-\n"
-                                    "Repitions=1\nBoost=0\nFilename=lit.qlm\n");
+        WriteFile(Path("show.qpp"),
+                  "[General]\nEntryCount=1\nRepeat=1\nShuffle=0\n"
+                  "[Entry1]\nChecked=1\nDescription=Hell\nDuration=-\n"
+                  "Repitions=1\nBoost=0\nFilename=lit.qlm\n");
 
         m_inputPort = FreeUdpPort();
         SetDefaultConfig();
@@ -233,15 +234,15 @@ private slots:
         wrongMagic[0] = 0;
         QByteArray swappedSizes = Frame(2);
         swappedSizes.replace(8, 4, QByteArray::fromHex("00080012"));
-        const QList<QByteArray> sent = { Frame(3), wrongMagic, swappedSizes, Frame(4).left(155),
-                                         Frame(5, 200), Frame(6) };
+        const QList<QByteArray> sent
+            = { Frame(3), wrongMagic, swappedSizes, Frame(4).left(155), Frame(5, 200), Frame(6) };
         QUdpSocket sender;
         for (const QByteArray &datagram : sent) {
             sender.writeDatagram(datagram, QHostAddress::LocalHost, m_inputPort);
             QTest::qWait(20);
         }
-        const QList<QByteArray> expected = { OutputOf(Frame(3)), OutputOf(Frame(5, 200)),
-                                             OutputOf(Frame(6)) };
+        const QList<QByteArray> expected
+            = { OutputOf(Frame(3)), OutputOf(Frame(5, 200)), OutputOf(Frame(6)) };
         QList<QByteArray> received;
         QTRY_VERIFY_WITH_TIMEOUT((received += Received()).size() >= 3, 10000);
         QTest::qWait(200);

@@ -12,8 +12,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -101,8 +101,7 @@ private slots:
                 return;
             watch.stop();
             seen = QStringList { play->Caption(), load->Enabled() ? "load on" : "load off",
-                                 info->toPlainText(),
-                                 QString::number(list->currentIndex().row()) };
+                                 info->toPlainText(), QString::number(list->currentIndex().row()) };
             if (runner.IsPlaying())
                 QTest::mouseClick(play, Qt::LeftButton);
         });

@@ -16,6 +16,69 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+namespace {
+
+// The real program in a temporary program folder with one plug-in beside it, a settings store
+// of its own and a sound server of its own (without one it would stop at a message box).
+struct PlayerRun
+{
+    QTemporaryDir program;
+    QTemporaryDir config;
+    PrivatePulse sound;
+    QProcess player;
+
+    bool Install(const char *pluginFile)
+    {
+        for (const char *file : { "qpz", pluginFile }) {
+            if (!QFile::copy(QStringLiteral(QPZ_BIN_DIR "/") + file, program.filePath(file)))
+                return false;
+        }
+        return true;
+    }
+
+    QString SettingsFile() const { return config.filePath("QuarnoPlayer ZORVIK.ini"); }
+
+    QString SettingsText() const
+    {
+        QFile file(SettingsFile());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // Starts the player and waits until its plug-in slots are set up: the simulation's
+    // "Active" key has then been written.
+    bool Start()
+    {
+        QString error;
+        if (PrivatePulse::Available() && !sound.Start(&error)) {
+            qWarning("%s", qPrintable(error));
+            return false;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PULSE_SERVER", sound.Address());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", config.path());
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        player.setProcessEnvironment(environment);
+        player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        player.start(program.filePath("qpz"), {});
+        return player.waitForStarted()
+            && QTest::qWaitFor(
+                   [this] { return SettingsText().contains("Internal%20Simulation%5D\\Active=1"); },
+                   20000)
+            && player.state() == QProcess::Running;
+    }
+
+    // Ends the player the way a session or a service manager does; true on a clean exit.
+    bool Terminate()
+    {
+        player.terminate();
+        return player.waitForFinished(20000) && player.exitStatus() == QProcess::NormalExit
+            && player.exitCode() == 0;
+    }
+};
+
+} // namespace
+
 class TestPluginsEndToEnd : public QObject
 {
     Q_OBJECT
@@ -27,49 +90,18 @@ private slots:
 
 void TestPluginsEndToEnd::playerSendsItsFramesThroughTheUdpOutput()
 {
-    QTemporaryDir program;
-    QTemporaryDir config;
-    for (const char *file : { "qpz", "UDP.out.so" })
-        QVERIFY(QFile::copy(QStringLiteral(QPZ_BIN_DIR "/") + file, program.filePath(file)));
-
+    PlayerRun run;
+    QVERIFY(run.Install("UDP.out.so"));
     QUdpSocket receiver;
     QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
-    const QString settingsFile = config.filePath("QuarnoPlayer ZORVIK.ini");
     {
-        QSettings seed(settingsFile, QSettings::IniFormat);
+        QSettings seed(run.SettingsFile(), QSettings::IniFormat);
         seed.setValue("Plugins/UDP.out.so/Active", "1");
         seed.setValue("Plugins/UDP.out.so/Port", QString::number(receiver.localPort()));
         seed.setValue("Plugins/UDP.out.so/Host", "127.0.0.1");
     }
-
-    // Without a sound server the player stops at a message box: give it one of its own.
-    PrivatePulse sound;
-    QString error;
-    QVERIFY2(!PrivatePulse::Available() || sound.Start(&error), qPrintable(error));
-
-    QProcess player;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PULSE_SERVER", sound.Address());
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CONFIG_HOME", config.path());
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    player.setProcessEnvironment(environment);
-    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    player.start(program.filePath("qpz"), {});
-    QVERIFY(player.waitForStarted());
-
-    // The plug-in slots are set up once the simulation's "Active" key has been written.
-    const auto settingsText = [&] {
-        QFile file(settingsFile);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(settingsText().contains("Internal%20Simulation%5D\\Active=1"), 20000);
-    QCOMPARE(player.state(), QProcess::Running);
-
-    player.terminate();
-    QVERIFY(player.waitForFinished(20000));
-    QCOMPARE(player.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(player.exitCode(), 0);
+    QVERIFY(run.Start());
+    QVERIFY(run.Terminate());
 
     QVERIFY(receiver.hasPendingDatagrams() || receiver.waitForReadyRead(2000));
     QByteArray packet(int(receiver.pendingDatagramSize()), '\0');
@@ -78,7 +110,7 @@ void TestPluginsEndToEnd::playerSendsItsFramesThroughTheUdpOutput()
              (QByteArray::fromHex("DEADBEEF0000000000120008") + QByteArray(144, '\0')).toHex());
     QVERIFY(!receiver.hasPendingDatagrams());
 
-    const QSettings written(settingsFile, QSettings::IniFormat);
+    const QSettings written(run.SettingsFile(), QSettings::IniFormat);
     QCOMPARE(written.value("Plugins/UDP.out.so/Active").toString(), QStringLiteral("1"));
     QCOMPARE(written.value("Plugins/[Internal Simulation]/Active").toString(), QStringLiteral("1"));
     QCOMPARE(written.value("Plugins/UDP.out.so/Port").toString(),
@@ -87,44 +119,20 @@ void TestPluginsEndToEnd::playerSendsItsFramesThroughTheUdpOutput()
 
 void TestPluginsEndToEnd::playerDarkensTheFairyLightsAtShutdown()
 {
-    QTemporaryDir program;
-    QTemporaryDir config;
-    for (const char *file : { "qpz", "Tannglanz.out.so" })
-        QVERIFY(QFile::copy(QStringLiteral(QPZ_BIN_DIR "/") + file, program.filePath(file)));
-    SerialPair tty(program.path());
-
-    const QString settingsFile = config.filePath("QuarnoPlayer ZORVIK.ini");
+    PlayerRun run;
+    QVERIFY(run.Install("Tannglanz.out.so"));
+    SerialPair tty(run.program.path());
     {
-        QSettings seed(settingsFile, QSettings::IniFormat);
+        QSettings seed(run.SettingsFile(), QSettings::IniFormat);
         seed.setValue("Plugins/Tannglanz.out.so/Active", "1");
         seed.setValue("Plugins/Tannglanz.out.so/PortNr", tty.PortPath());
     }
-    PrivatePulse sound;
-    QString error;
-    QVERIFY2(!PrivatePulse::Available() || sound.Start(&error), qPrintable(error));
+    QVERIFY(run.Start());
+    QVERIFY(run.Terminate());
 
-    QProcess player;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PULSE_SERVER", sound.Address());
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CONFIG_HOME", config.path());
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    player.setProcessEnvironment(environment);
-    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    player.start(program.filePath("qpz"), {});
-    QVERIFY(player.waitForStarted());
-    const auto settingsText = [&] {
-        QFile file(settingsFile);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(settingsText().contains("Internal%20Simulation%5D\\Active=1"), 20000);
-
-    player.terminate();
-    QVERIFY(player.waitForFinished(20000));
-    QCOMPARE(player.exitCode(), 0);
     QCOMPARE(tty.Read(18).toHex(), QByteArray(18, '\0').toHex());
     QCOMPARE(tty.Read(1, 100), QByteArray());
-    const QSettings written(settingsFile, QSettings::IniFormat);
+    const QSettings written(run.SettingsFile(), QSettings::IniFormat);
     QCOMPARE(written.value("Plugins/Tannglanz.out.so/PortNr").toString(), tty.PortPath());
     QCOMPARE(written.value("Plugins/Tannglanz.out.so/Active").toString(), QStringLiteral("1"));
 }

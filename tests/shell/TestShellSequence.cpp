@@ -5,10 +5,10 @@
 #include "display/modQuarnoleds.h"
 #include "gui/frmDebug.h"
 #include "gui/frmMain.h"
-#include "playback/PlaylistRunner.h"
-#include "playlists/PlaylistModel.h"
 #include "platform/PowerMonitor.h"
 #include "playback/PlaybackFlags.h"
+#include "playback/PlaylistRunner.h"
+#include "playlists/PlaylistModel.h"
 #include "shell/ApplyConfig.h"
 
 #include <QFile>
@@ -78,7 +78,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<RecordingMessages> m_messages;
     PlaylistModel m_playlist;
-    PlaylistRunner m_runner {m_playlist};
+    PlaylistRunner m_runner { m_playlist };
     std::unique_ptr<frmMain> m_window;
     std::unique_ptr<FakePower> m_power;
     std::unique_ptr<Shell> m_shell;

@@ -32,7 +32,6 @@ LedFrame MovieFrameArray::operator[](qsizetype f) const
 
 namespace {
 
-constexpr qint64 ReadChunkSize = 64 * 1024;
 constexpr int MovieNameHeadSize = 200;
 
 // Reads a movie line by line as the bytes arrive. A line ends at every CR and every LF; empty
@@ -160,20 +159,10 @@ private:
 bool LoadMovieFrom(QIODevice &device, QString *error)
 {
     MovieParser parser;
-    QByteArray chunk(ReadChunkSize, Qt::Uninitialized);
-    // A file that grows while it is read stops at the cap all the same.
-    for (qint64 left = MaxMovieFileSize; left > 0;) {
-        const qint64 got = device.read(chunk.data(), std::min(ReadChunkSize, left));
-        if (got < 0) {
-            if (error)
-                *error = device.errorString();
-            return false;
-        }
-        if (got == 0)
-            break;
-        left -= got;
-        parser.Feed(chunk.constData(), got);
-    }
+    if (!ReadInChunks(
+            device, MaxMovieFileSize,
+            [&parser](const char *data, qint64 size) { parser.Feed(data, size); }, error))
+        return false;
     parser.Finish();
     return true;
 }

@@ -70,8 +70,8 @@ bool PlayRandomMovies(int Boost, int Repetitions)
     return shownAny;
 }
 
-bool PlayEntry(const QString &Name, const QString &Duration, int Repetitions,
-               int Boost, quint8 Transition)
+bool PlayEntry(const QString &Name, const QString &Duration, int Repetitions, int Boost,
+               quint8 Transition)
 {
     TransitionType = Transition;
     TransitionPending = true;

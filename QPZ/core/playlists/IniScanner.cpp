@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr qint64 ReadChunkSize = 64 * 1024;
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -219,20 +217,10 @@ bool ScanIniFile(const QString &path, IniSink &sink, QString *error)
     if (!OpenRegularFile(file, path, IniDocument::MaxFileSize, error))
         return false;
     IniScanner scanner(sink);
-    QByteArray chunk(ReadChunkSize, Qt::Uninitialized);
-    // A file that grows while it is read stops at the cap all the same.
-    for (qint64 left = IniDocument::MaxFileSize; left > 0;) {
-        const qint64 got = file.read(chunk.data(), std::min(ReadChunkSize, left));
-        if (got < 0) {
-            if (error)
-                *error = file.errorString();
-            return false;
-        }
-        if (got == 0)
-            break;
-        left -= got;
-        scanner.Feed(chunk.constData(), got);
-    }
+    if (!ReadInChunks(
+            file, IniDocument::MaxFileSize,
+            [&scanner](const char *data, qint64 size) { scanner.Feed(data, size); }, error))
+        return false;
     scanner.Finish();
     return true;
 }

@@ -47,8 +47,7 @@ void PreciseSleepUntil(double deadlineMs)
     const double sleepMs = deadlineMs - SpinMarginMs - NowMs();
     if (sleepMs > 0)
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(sleepMs));
-    while (NowMs() < deadlineMs) {
-    }
+    while (NowMs() < deadlineMs) { }
 }
 
 void WaitUntil(double deadlineMs, const StopPredicate &stop)
@@ -94,10 +93,7 @@ void WaitUntil(double deadlineMs, const StopPredicate &stop)
     }
 }
 
-FramePacer::FramePacer()
-    : m_frameStart(NowMs())
-{
-}
+FramePacer::FramePacer() : m_frameStart(NowMs()) { }
 
 void FramePacer::BeginFrame()
 {

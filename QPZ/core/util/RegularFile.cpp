@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -43,5 +45,25 @@ bool OpenRegularFile(QFile &file, const QString &path, qint64 maxSize, QString *
         return Refuse(fd, error, QString::fromLocal8Bit(std::strerror(errno)));
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return Refuse(fd, error, file.errorString());
+    return true;
+}
+
+bool ReadInChunks(QIODevice &device, qint64 maxSize,
+                  const std::function<void(const char *data, qint64 size)> &feed, QString *error)
+{
+    constexpr qint64 ChunkSize = 64 * 1024;
+    QByteArray chunk(ChunkSize, Qt::Uninitialized);
+    for (qint64 left = maxSize; left > 0;) {
+        const qint64 got = device.read(chunk.data(), std::min(ChunkSize, left));
+        if (got < 0) {
+            if (error)
+                *error = device.errorString();
+            return false;
+        }
+        if (got == 0)
+            break;
+        left -= got;
+        feed(chunk.constData(), got);
+    }
     return true;
 }
