@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-serialport-dev libqt6svg6 libgl-dev
-  libbenchmark-dev
+  libbenchmark-dev clang-14 libfuzzer-14-dev
   xvfb xauth imagemagick trayer dbus fonts-dejavu-core socat
   dpkg-dev file lintian desktop-file-utils appstream debootstrap python3
   libpulse-dev libfftw3-dev pulseaudio pulseaudio-utils sox
