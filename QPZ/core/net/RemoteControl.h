@@ -26,8 +26,8 @@ class RemoteControl : public QObject
 public:
     static constexpr quint16 DefaultPort = 1930;
 
-    // What keeps a client from holding memory or connections without bound. The spec of the
-    // protocol gives no limits; these are generous for any terminal user.
+    // What keeps a client from holding memory or connections without bound. The protocol itself
+    // sets no limits; these are generous for any terminal user.
     struct Limits
     {
         // A line buffer that grows beyond this without a line feed ends the connection.
