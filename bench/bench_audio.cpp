@@ -8,7 +8,7 @@
 
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
-#include "generators/modSpec.h"
+#include "generators/AudioDisplays.h"
 #include "platform/PulseMonitorLink.h"
 #include "timing/Pacing.h"
 
@@ -53,14 +53,14 @@ class TonePlayer
 public:
     explicit TonePlayer(const QByteArray &server)
     {
-        const pa_sample_spec spec { PA_SAMPLE_S16LE, Rate, 2 };
+        const pa_sample_spec format { PA_SAMPLE_S16LE, Rate, 2 };
         pa_buffer_attr buffer {};
         buffer.maxlength = uint32_t(-1);
         buffer.tlength = uint32_t(Rate / 200 * 4); // 5 ms
         buffer.prebuf = uint32_t(-1);
         buffer.minreq = uint32_t(-1);
-        m_stream = pa_simple_new(server.constData(), "bench", PA_STREAM_PLAYBACK, nullptr,
-                                 "tone", &spec, nullptr, &buffer, nullptr);
+        m_stream = pa_simple_new(server.constData(), "bench", PA_STREAM_PLAYBACK, nullptr, "tone",
+                                 &format, nullptr, &buffer, nullptr);
         if (m_stream)
             m_thread = std::jthread([this](std::stop_token stop) { Run(stop); });
     }

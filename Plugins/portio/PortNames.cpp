@@ -10,13 +10,17 @@ bool IsDevicePath(const QString &text)
     return text.startsWith(QLatin1Char('/'));
 }
 
+int SerialPortIndex(const QString &portNr)
+{
+    // Only the one character after "COM" counts, as in "COM9:".
+    const int number = portNr.size() > 3 ? portNr.at(3).digitValue() : -1;
+    return number < 1 ? -1 : number - 1;
+}
+
 QString SerialDevicePath(const QString &portNr)
 {
     if (IsDevicePath(portNr))
         return portNr;
-    // Only the one character after "COM" counts, as in "COM9:".
-    const int number = portNr.size() > 3 ? portNr.at(3).digitValue() : -1;
-    if (number < 1)
-        return {};
-    return QStringLiteral("/dev/ttyS%1").arg(number - 1);
+    const int index = SerialPortIndex(portNr);
+    return index < 0 ? QString() : QStringLiteral("/dev/ttyS%1").arg(index);
 }

@@ -33,9 +33,7 @@ bool ServerUnreachable(int error)
 class PulseMonitorLink::Session
 {
 public:
-    explicit Session(PulseMonitorLink &link)
-        : m_link(link)
-    { }
+    explicit Session(PulseMonitorLink &link) : m_link(link) { }
     ~Session()
     {
         if (m_stream) {
@@ -65,9 +63,9 @@ public:
             return false;
         }
 
-        const pa_sample_spec spec { PA_SAMPLE_S16LE, AudioAnalysis::SampleRate,
-                                    AudioAnalysis::Channels };
-        m_stream = pa_stream_new(m_context, "LED display", &spec, nullptr);
+        const pa_sample_spec format { PA_SAMPLE_S16LE, AudioAnalysis::SampleRate,
+                                      AudioAnalysis::Channels };
+        m_stream = pa_stream_new(m_context, "LED display", &format, nullptr);
         pa_stream_set_read_callback(m_stream, &Session::OnReadable, this);
         // Fragments of one block keep the way from the speaker to the display short.
         pa_buffer_attr buffer {};
@@ -112,8 +110,7 @@ private:
             && pa_stream_get_state(m_stream) == PA_STREAM_READY;
     }
 
-    template<typename Done>
-    bool WaitFor(Done done)
+    template<typename Done> bool WaitFor(Done done)
     {
         const auto deadline = std::chrono::steady_clock::now() + ConnectTimeout;
         while (!done()) {

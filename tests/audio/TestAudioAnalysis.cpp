@@ -4,7 +4,7 @@
 
 #include "audio/AudioAnalysis.h"
 #include "audio/SnapshotExchange.h"
-#include "generators/modSpec.h"
+#include "generators/AudioDisplays.h"
 
 #include <QTest>
 

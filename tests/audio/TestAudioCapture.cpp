@@ -1,7 +1,7 @@
 #include "PrivatePulse.h"
 #include "Recorders.h"
 
-#include "generators/modSpec.h"
+#include "generators/AudioDisplays.h"
 #include "platform/PulseMonitorLink.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "Recorders.h"
-#include "SpecialFiles.h"
+#include "HostileFiles.h"
 
 #include "config/ConfigRecord.h"
 #include "movies/MovieList.h"

@@ -1,5 +1,5 @@
 #include "Recorders.h"
-#include "SpecialFiles.h"
+#include "HostileFiles.h"
 
 #include "playlists/IniDocument.h"
 #include "playlists/PlaylistFile.h"

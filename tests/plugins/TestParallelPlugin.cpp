@@ -261,8 +261,9 @@ void TestParallelPlugin::portTextsAreStoredBackAsHexadecimalOrDevice_data()
                          << "&H278" << 0x278u << QString();
     QTest::newRow("&h3bc") << "&h3bc"
                            << "&H3BC" << 0x3BCu << QString();
-    QTest::newRow("ppdev device") << "/dev/parport0"
-                                  << "/dev/parport0" << 0u << "/dev/parport0";
+    // A made-up device path: the recorder stands in for the port, nothing is opened.
+    QTest::newRow("ppdev device") << "/tmp/qpz-test/parport"
+                                  << "/tmp/qpz-test/parport" << 0u << "/tmp/qpz-test/parport";
 }
 
 void TestParallelPlugin::portTextsAreStoredBackAsHexadecimalOrDevice()

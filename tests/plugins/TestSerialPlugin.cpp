@@ -177,27 +177,30 @@ void TestSerialPlugin::framesAreFiftyWords()
 
 void TestSerialPlugin::portNamesGiveTheirDevices_data()
 {
+    // "COMn:" names the n-th serial port of the system (index n-1); a path names a device as it
+    // stands. The paths here are made up: nothing is opened.
     QTest::addColumn<QString>("portNr");
+    QTest::addColumn<int>("index");
     QTest::addColumn<QString>("device");
-    QTest::newRow("COM1:") << "COM1:"
-                           << "/dev/ttyS0";
-    QTest::newRow("COM9:") << "COM9:"
-                           << "/dev/ttyS8";
-    QTest::newRow("COM9 without colon") << "COM9"
-                                        << "/dev/ttyS8";
-    QTest::newRow("device path as it stands") << "/dev/serial/by-id/usb-x"
-                                              << "/dev/serial/by-id/usb-x";
-    QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("no digit") << "COMx:"
-                              << "";
+    QTest::newRow("COM1:") << "COM1:" << 0 << QString();
+    QTest::newRow("COM9:") << "COM9:" << 8 << QString();
+    QTest::newRow("COM9 without colon") << "COM9" << 8 << QString();
+    QTest::newRow("device path as it stands")
+        << "/tmp/qpz-test/usb-serial" << -1 << "/tmp/qpz-test/usb-serial";
+    QTest::newRow("empty") << "" << -1 << "";
+    QTest::newRow("no digit") << "COMx:" << -1 << "";
 }
 
 void TestSerialPlugin::portNamesGiveTheirDevices()
 {
     QFETCH(QString, portNr);
+    QFETCH(int, index);
     QFETCH(QString, device);
-    QCOMPARE(SerialDevicePath(portNr), device);
+    QCOMPARE(SerialPortIndex(portNr), index);
+    if (index < 0)
+        QCOMPARE(SerialDevicePath(portNr), device);
+    else
+        QVERIFY(SerialDevicePath(portNr).endsWith(QString::number(index)));
 }
 
 void TestSerialPlugin::firstFrameClaimsTheDeviceOnce()

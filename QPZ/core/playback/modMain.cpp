@@ -4,7 +4,7 @@
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
 #include "generators/modClock.h"
-#include "generators/modSpec.h"
+#include "generators/AudioDisplays.h"
 #include "movies/MovieList.h"
 #include "movies/PlayMovie.h"
 #include "net/WebMovies.h"

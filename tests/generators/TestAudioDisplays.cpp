@@ -3,7 +3,7 @@
 
 #include "display/Transitions.h"
 #include "display/modQuarnoleds.h"
-#include "generators/modSpec.h"
+#include "generators/AudioDisplays.h"
 #include "playback/PlaybackFlags.h"
 #include "playback/modMain.h"
 #include "timing/Pacing.h"
@@ -43,7 +43,7 @@ std::vector<quint8> FirstColumnBands(int level)
 
 Q_DECLARE_METATYPE(std::optional<bool>)
 
-class TestSpectrum : public QObject
+class TestAudioDisplays : public QObject
 {
     Q_OBJECT
 
@@ -273,5 +273,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSpectrum)
-#include "TestSpectrum.moc"
+QTEST_GUILESS_MAIN(TestAudioDisplays)
+#include "TestAudioDisplays.moc"

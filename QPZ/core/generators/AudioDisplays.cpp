@@ -1,4 +1,4 @@
-#include "generators/modSpec.h"
+#include "generators/AudioDisplays.h"
 
 #include "audio/AudioLink.h"
 #include "config/ConfigRecord.h"
