@@ -72,8 +72,8 @@ private slots:
         QTest::addColumn<bool>("shown");
         for (const char *protocol : { "DDP", "E1.31", "Art-Net" }) {
             QTest::addRow("%s", protocol) << protocol << InputModeNames[1] << true;
-            QTest::addRow("%s, internal generator", protocol) << protocol << InputModeNames[0]
-                                                              << false;
+            QTest::addRow("%s, internal generator", protocol)
+                << protocol << InputModeNames[0] << false;
         }
     }
     void showsEachProtocolsFrame()

@@ -97,8 +97,7 @@ bool DecodeE131Frame(QByteArrayView datagram, quint16 universe, int threshold, L
     return true;
 }
 
-bool DecodeArtDmxFrame(QByteArrayView datagram, quint16 portAddress, int threshold,
-                       LedFrame &frame)
+bool DecodeArtDmxFrame(QByteArrayView datagram, quint16 portAddress, int threshold, LedFrame &frame)
 {
     if (datagram.size() < ArtDmxHeaderSize
         || std::memcmp(datagram.data(), ArtNetId, sizeof ArtNetId) != 0)

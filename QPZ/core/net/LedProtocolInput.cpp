@@ -13,8 +13,8 @@ namespace {
 // Room for a burst of frames while a long event handler runs, as for the own format.
 constexpr int ReceiveBufferBytes = 4 * 1024 * 1024;
 
-const QString ProtocolNames[] = { QStringLiteral("DDP"), QStringLiteral("E1.31"),
-                                  QStringLiteral("Art-Net") };
+const QString ProtocolNames[]
+    = { QStringLiteral("DDP"), QStringLiteral("E1.31"), QStringLiteral("Art-Net") };
 
 QHostAddress E131Group(quint16 universe)
 {
@@ -28,7 +28,8 @@ LedProtocolInput::LedProtocolInput(LiveInputTakeover &takeover, QObject *parent)
 {
     for (int p = 0; p < ProtocolCount; ++p) {
         const Protocol protocol = Protocol(p);
-        connect(&m_sockets[p], &QUdpSocket::readyRead, this, [this, protocol] { Receive(protocol); });
+        connect(&m_sockets[p], &QUdpSocket::readyRead, this,
+                [this, protocol] { Receive(protocol); });
     }
 }
 

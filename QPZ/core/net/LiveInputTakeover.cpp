@@ -16,8 +16,7 @@ QString AddressText(const QHostAddress &address)
 
 } // namespace
 
-LiveInputTakeover::LiveInputTakeover(QObject *parent)
-    : QObject(parent)
+LiveInputTakeover::LiveInputTakeover(QObject *parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &LiveInputTakeover::CheckSilence);
