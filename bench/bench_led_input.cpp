@@ -97,6 +97,7 @@ int main(int argc, char *argv[])
     settings.Ddp = settings.E131 = true;
     settings.DdpPort = FreePort();
     settings.E131Port = FreePort();
+    settings.E131Multicast = false; // loopback only
     input.ApplyLedInputSettings(settings);
 
     const QRgb lit = qRgb(255, 255, 255);

@@ -63,6 +63,8 @@ private slots:
         m_settings.DdpPort = FreePort();
         m_settings.E131Port = FreePort();
         m_settings.ArtNetPort = FreePort();
+        // Joining a group would announce it on the network; the tests stay on loopback.
+        m_settings.E131Multicast = false;
     }
 
     void showsEachProtocolsFrame_data()

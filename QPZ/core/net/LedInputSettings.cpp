@@ -6,6 +6,8 @@
 #include "net/GalleryWeb.h"
 #include "util/TextNumbers.h"
 
+#include <climits>
+
 namespace {
 
 // The stored number when it is one and lies in min..max, else fallback.
@@ -18,9 +20,9 @@ int Number(const SettingsStore &store, const char *key, int min, int max, int fa
     return value >= min && value <= max ? LenientInt(text) : fallback;
 }
 
-bool Switch(const SettingsStore &store, const char *key)
+bool Switch(const SettingsStore &store, const char *key, bool fallback = false)
 {
-    return Number(store, key, INT_MIN, INT_MAX, 0) != 0;
+    return Number(store, key, INT_MIN, INT_MAX, fallback) != 0;
 }
 
 void Put(SettingsStore &store, const char *key, int value)
@@ -44,6 +46,7 @@ LedInputSettings LoadLedInputSettings()
     s.Threshold = Number(store, LedInputKeys::Threshold, 0, 255, defaults.Threshold);
     s.E131Universe
         = quint16(Number(store, LedInputKeys::E131Universe, 1, 63999, defaults.E131Universe));
+    s.E131Multicast = Switch(store, LedInputKeys::E131Multicast, defaults.E131Multicast);
     s.ArtNetUniverse
         = quint16(Number(store, LedInputKeys::ArtNetUniverse, 0, 32767, defaults.ArtNetUniverse));
     s.TakeoverTimeoutMs = Number(store, LedInputKeys::TakeoverTimeoutMs, 0, 24 * 3600 * 1000,
@@ -62,6 +65,7 @@ void SaveLedInputSettings(const LedInputSettings &s)
     Put(store, LedInputKeys::ArtNetPort, s.ArtNetPort);
     Put(store, LedInputKeys::Threshold, s.Threshold);
     Put(store, LedInputKeys::E131Universe, s.E131Universe);
+    Put(store, LedInputKeys::E131Multicast, s.E131Multicast);
     Put(store, LedInputKeys::ArtNetUniverse, s.ArtNetUniverse);
     Put(store, LedInputKeys::TakeoverTimeoutMs, s.TakeoverTimeoutMs);
 }

@@ -16,6 +16,7 @@ struct LedInputSettings
     quint16 ArtNetPort = 6454;
     int Threshold = 127; // 0..255; a pixel is lit when a channel is above it
     quint16 E131Universe = 1; // 1..63999
+    bool E131Multicast = true; // also join the universe's group 239.255.<high>.<low>
     quint16 ArtNetUniverse = 0; // the 15-bit port address: net, sub-net, universe
     int TakeoverTimeoutMs = 0;
 
@@ -32,6 +33,7 @@ inline constexpr char E131Port[] = "LedInput/E131Port";
 inline constexpr char ArtNetPort[] = "LedInput/ArtNetPort";
 inline constexpr char Threshold[] = "LedInput/Threshold";
 inline constexpr char E131Universe[] = "LedInput/E131Universe";
+inline constexpr char E131Multicast[] = "LedInput/E131Multicast";
 inline constexpr char ArtNetUniverse[] = "LedInput/ArtNetUniverse";
 inline constexpr char TakeoverTimeoutMs[] = "LedInput/TakeoverTimeoutMs";
 } // namespace LedInputKeys

@@ -39,7 +39,7 @@ void LedProtocolInput::Apply(const LedInputSettings &settings)
     Listen(E131, settings.E131, settings.E131Port);
     Listen(ArtNet, settings.ArtNet, settings.ArtNetPort);
     m_settings = settings;
-    FollowE131Group(settings.E131 ? settings.E131Universe : 0);
+    FollowE131Group(settings.E131 && settings.E131Multicast ? settings.E131Universe : 0);
 }
 
 void LedProtocolInput::Listen(Protocol protocol, bool on, quint16 port)

@@ -13,7 +13,7 @@ class LiveInputTakeover;
 // its port only while the protocol is switched on. In the "UDP-Port" input mode every valid
 // frame is shown through the takeover, exactly as a frame of the player's own format; in the
 // other mode datagrams are read and dropped. E1.31 also joins the multicast group of its
-// universe, where the network allows it.
+// universe unless that is switched off, where the network allows it.
 class LedProtocolInput : public QObject
 {
     Q_OBJECT

@@ -55,12 +55,16 @@ LedInputPage::LedInputPage(QWidget *parent) : ConfigPage(parent)
             grid->addWidget(r.universe, row, 2);
         ++row;
     }
-    grid->setColumnStretch(3, 1);
+    m_chkE131Multicast = MakeCheckBox(QStringLiteral("chkLedInputE131Multicast"),
+                                      QStringLiteral("&Multicast"), protocols);
+    grid->addWidget(m_chkE131Multicast, 2, 3);
+    grid->setColumnStretch(4, 1);
     auto *protocolLayout = new QVBoxLayout(protocols);
     protocolLayout->addWidget(Explanation(
         QStringLiteral("Im Eingabemodus \"UDP-Port\" nimmt der QPZ neben QL-Paketen auch Bilder "
                        "dieser Protokolle an: 144 RGB-Pixel, Zeile für Zeile. Das Art-Net-"
-                       "Universum ist die ganze Port-Adresse (Net, Sub-Net, Universum)."),
+                       "Universum ist die ganze Port-Adresse (Net, Sub-Net, Universum); mit "
+                       "Multicast empfängt E1.31 auch die Gruppe seines Universums."),
         protocols));
     protocolLayout->addLayout(grid);
 
@@ -101,6 +105,7 @@ void LedInputPage::Load(const ConfigRecord &)
     m_txtE131Port->setValue(m_loaded.E131Port);
     m_txtArtNetPort->setValue(m_loaded.ArtNetPort);
     m_txtE131Universe->setValue(m_loaded.E131Universe);
+    m_chkE131Multicast->setChecked(m_loaded.E131Multicast);
     m_txtArtNetUniverse->setValue(m_loaded.ArtNetUniverse);
     m_txtThreshold->setValue(m_loaded.Threshold);
     m_txtTakeoverTimeout->setValue(m_loaded.TakeoverTimeoutMs / 1000.0);
@@ -123,6 +128,7 @@ LedInputSettings LedInputPage::FromControls() const
     s.E131Port = quint16(m_txtE131Port->value());
     s.ArtNetPort = quint16(m_txtArtNetPort->value());
     s.E131Universe = quint16(m_txtE131Universe->value());
+    s.E131Multicast = m_chkE131Multicast->isChecked();
     s.ArtNetUniverse = quint16(m_txtArtNetUniverse->value());
     s.Threshold = m_txtThreshold->value();
     s.TakeoverTimeoutMs = qRound(m_txtTakeoverTimeout->value() * 1000);

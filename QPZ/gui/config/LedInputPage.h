@@ -26,6 +26,7 @@ private:
     QCheckBox *m_chkDdp;
     QCheckBox *m_chkE131;
     QCheckBox *m_chkArtNet;
+    QCheckBox *m_chkE131Multicast;
     QSpinBox *m_txtDdpPort;
     QSpinBox *m_txtE131Port;
     QSpinBox *m_txtArtNetPort;
