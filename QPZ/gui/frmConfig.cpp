@@ -3,6 +3,7 @@
 #include "config/ConfigRecord.h"
 #include "gui/config/AudioPage.h"
 #include "gui/config/InOutPage.h"
+#include "gui/config/LedInputPage.h"
 #include "gui/config/LineTestPage.h"
 #include "gui/config/MoviesPage.h"
 #include "gui/config/NetworkPage.h"
@@ -20,6 +21,8 @@ frmConfig::frmConfig(QWidget *owner) : QDialog(owner)
 
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("SSTab1"));
+    // Every tab in sight: the dialog grows to fit the row of tabs rather than scrolling it.
+    tabs->setUsesScrollButtons(false);
     const auto add = [&](ConfigPage *page, const QString &caption) {
         m_pages.push_back(page);
         tabs->addTab(page, caption);
@@ -30,6 +33,7 @@ frmConfig::frmConfig(QWidget *owner) : QDialog(owner)
     add(new NetworkPage(tabs), QStringLiteral("Netzwerk"));
     add(new AudioPage(tabs), QStringLiteral("WinAmp"));
     add(new LineTestPage(tabs), QStringLiteral("QL testen"));
+    add(new LedInputPage(tabs), QStringLiteral("LED-Eingang"));
 
     auto *buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);

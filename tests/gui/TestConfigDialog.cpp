@@ -2,16 +2,22 @@
 #include "Recorders.h"
 
 #include "api/PluginSlots.h"
+#include "api/SettingsStore.h"
 #include "config/ConfigRecord.h"
 #include "gui/frmConfig.h"
+#include "log/UserMessages.h"
+#include "net/GalleryWeb.h"
+#include "net/LedInputSettings.h"
 #include "shell/ApplyConfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -31,6 +37,7 @@ private slots:
     void missingMoviesDirLetsTheFocusGo();
     void simulationHasNoSettings();
     void lineTestReachesActivePluginsOnly();
+    void ledInputTabKeepsItsSettingsInTheStore();
 
 private:
     template<typename T> static T *Find(QWidget *window, const char *name)
@@ -41,6 +48,7 @@ private:
         return widget;
     }
 
+    ScratchSettings m_store; // the LED input's settings live in the settings store
     RecordingMessages m_messages;
     QStringList m_hookCalls;
 };
@@ -71,7 +79,7 @@ void TestConfigDialog::opensWithConfigAndApplies()
     frmConfig dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Einstellungen"));
     auto *tabs = Find<QTabWidget>(&dialog, "SSTab1");
-    QCOMPARE(tabs->count(), 5);
+    QCOMPARE(tabs->count(), 6);
     QCOMPARE(tabs->tabText(1), QStringLiteral("Ein- && Ausgabe"));
     QCOMPARE(Find<QLineEdit>(&dialog, "txtMoviesDir")->text(), QStringLiteral("/shows"));
     QCOMPARE(Find<QLineEdit>(&dialog, "txtTafelwerkPort")->text(), QStringLiteral("9000"));
@@ -252,6 +260,37 @@ void TestConfigDialog::lineTestReachesActivePluginsOnly()
     Find<QCheckBox>(&dialog, "chkClock")->click();
     QCOMPARE(CallsOf(active).size(), calls.size());
     StopPluginSlots();
+}
+
+void TestConfigDialog::ledInputTabKeepsItsSettingsInTheStore()
+{
+    // Opened and applied unchanged, the tab writes nothing: the defaults stay defaults.
+    {
+        frmConfig dialog;
+        Click(&dialog, "cmdApply");
+        QCOMPARE(SettingsStore(AppTitle).GetSetting(PlayerSettingsSection, LedInputKeys::Ddp),
+                 QString());
+    }
+    LedInputSettings stored;
+    stored.Ddp = true;
+    stored.Threshold = 100;
+    SaveLedInputSettings(stored);
+    frmConfig dialog;
+    QVERIFY(Find<QCheckBox>(&dialog, "chkLedInputDDP")->isChecked());
+    QVERIFY(!Find<QCheckBox>(&dialog, "chkLedInputE131")->isChecked());
+    QCOMPARE(Find<QSpinBox>(&dialog, "txtLedInputThreshold")->value(), 100);
+    QCOMPARE(Find<QSpinBox>(&dialog, "txtLedInputE131Port")->value(), 5568);
+    Find<QCheckBox>(&dialog, "chkLedInputE131")->setChecked(true);
+    Find<QSpinBox>(&dialog, "txtLedInputE131Universe")->setValue(7);
+    Find<QSpinBox>(&dialog, "txtLedInputArtNetUniverse")->setValue(0x0539);
+    Find<QDoubleSpinBox>(&dialog, "txtLedInputTakeoverTimeout")->setValue(2.5);
+    Click(&dialog, "cmdApply");
+    LedInputSettings expected = stored;
+    expected.E131 = true;
+    expected.E131Universe = 7;
+    expected.ArtNetUniverse = 0x0539;
+    expected.TakeoverTimeoutMs = 2500;
+    QCOMPARE(LoadLedInputSettings(), expected);
 }
 
 QTEST_MAIN(TestConfigDialog)

@@ -1,6 +1,7 @@
 // The LED network outputs through the real loader: each datagram decoded by the protocol's
 // published layout (written out here, independently of the builders), the settings and the
-// shared "Konfiguration" dialog. Set QPZ_SHOW_PACKETS=1 to print every decoded field.
+// shared "Konfiguration" dialog. Set QPZ_SHOW_PACKETS=1 to print each first packet as a hex
+// dump and every decoded field (docs/led-protocol-captures.md was made so).
 
 #include "PluginTestSupport.h"
 #include "Recorders.h"
@@ -182,6 +183,17 @@ QStringList ChannelRows(const QByteArray &channels, const QByteArray &litRgb)
     return rows;
 }
 
+// The bytes as a hex dump of 16 bytes a line, each line led by its offset.
+QStringList HexDump(const QByteArray &bytes)
+{
+    QStringList lines;
+    for (int at = 0; at < bytes.size(); at += 16)
+        lines << QStringLiteral("%1  %2")
+                     .arg(at, 4, 16, QLatin1Char('0'))
+                     .arg(QString::fromLatin1(bytes.mid(at, 16).toHex(' ')));
+    return lines;
+}
+
 using Decoder = Decoded (*)(const QByteArray &);
 using Settings = QList<QPair<QString, QString>>;
 
@@ -316,9 +328,11 @@ void TestLedOutputs::sendsThePictureInOnePacket()
     const LedFrame corners = FrameWith({ { 1, 1 }, { 18, 1 }, { 1, 8 }, { 18, 8 } });
     CurrentFrame = corners;
     OutputFrame(false, false);
-    const Decoded first = decode(NextDatagram(*m_receiver));
+    const QByteArray packet = NextDatagram(*m_receiver);
+    const Decoded first = decode(packet);
     if (qEnvironmentVariableIsSet("QPZ_SHOW_PACKETS"))
-        for (const QString &field : first.Fields + ChannelRows(first.Channels, Orange))
+        for (const QString &field :
+             HexDump(packet) + first.Fields + ChannelRows(first.Channels, Orange))
             qInfo().noquote() << QTest::currentDataTag() << field;
     QCOMPARE(first.Fields, fields);
     QCOMPARE(first.Channels.size(), 432);

@@ -7,6 +7,7 @@ LedFrame CurrentFrame;
 LedFrame LastFrame;
 bool TransitionPending = false;
 quint8 TransitionType = 0;
+bool UdpInputHandedBack = false;
 
 namespace {
 SimulationSink *simulationSink = nullptr;
@@ -30,7 +31,7 @@ void SetPluginSink(PluginSink *sink)
 
 void OutputFrame(bool Force, bool Keep)
 {
-    if (Config.InputMode == InputModeNames[1] && !Force)
+    if (Config.InputMode == InputModeNames[1] && !Force && !UdpInputHandedBack)
         return;
 
     if (TransitionPending) {

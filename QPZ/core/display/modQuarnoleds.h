@@ -15,13 +15,18 @@ extern LedFrame LastFrame;
 extern bool TransitionPending;
 // Index in the transition list, 0..6.
 extern quint8 TransitionType;
+// Set while the "UDP-Port" input mode has handed the display back to the player's own
+// producers because the UDP input's time-out ran out without a frame; cleared by its next
+// frame. Never set without a time-out.
+extern bool UdpInputHandedBack;
 
 // Connects the frame output to its receivers. Either may be null (nothing there yet).
 void SetSimulationSink(SimulationSink *sink);
 void SetPluginSink(PluginSink *sink);
 
 // Delivers CurrentFrame to the simulation and every active plug-in. Force delivers even in
-// the "UDP-Port" input mode (only the UDP input passes it); Keep leaves CurrentFrame as it is
+// the "UDP-Port" input mode (only the UDP input passes it; others get through there only
+// while the input has handed the display back); Keep leaves CurrentFrame as it is
 // afterwards (only a click in the simulation passes it).
 void OutputFrame(bool Force, bool Keep);
 

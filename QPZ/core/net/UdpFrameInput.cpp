@@ -30,6 +30,7 @@ UdpFrameInput::UdpFrameInput(QObject *parent)
 
 void UdpFrameInput::Bind(int port)
 {
+    ApplyLedInputSettings(LoadLedInputSettings());
     if (port <= 0 || port > 65535)
         return;
     const quint16 localPort = quint16(port);
@@ -43,6 +44,12 @@ void UdpFrameInput::Bind(int port)
     }
     // Arrives here again and is dropped for its length; it shows up in the debug log.
     wskUDPIn.writeDatagram(QByteArrayLiteral("Init"), QHostAddress::LocalHost, localPort);
+}
+
+void UdpFrameInput::ApplyLedInputSettings(const LedInputSettings &settings)
+{
+    m_takeover.SetTimeoutMs(settings.TakeoverTimeoutMs);
+    m_ledInput.Apply(settings);
 }
 
 bool UdpFrameInput::DecodeFrame(const QByteArray &datagram, LedFrame &frame)
@@ -61,12 +68,13 @@ bool UdpFrameInput::DecodeFrame(const QByteArray &datagram, LedFrame &frame)
 void UdpFrameInput::Receive()
 {
     while (wskUDPIn.hasPendingDatagrams()) {
-        const QByteArray datagram = wskUDPIn.receiveDatagram().data();
+        const QNetworkDatagram received = wskUDPIn.receiveDatagram();
+        const QByteArray datagram = received.data();
         if (DebugMode)
             DebugLog(QStringLiteral("Recv: ") + AnsiToUnicode(datagram));
         if (Config.InputMode != InputModeNames[1])
             continue;
         if (DecodeFrame(datagram, CurrentFrame))
-            OutputFrame(true, false);
+            m_takeover.Show(QStringLiteral("QL"), received.senderAddress());
     }
 }

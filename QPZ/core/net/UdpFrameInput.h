@@ -1,6 +1,8 @@
 #pragma once
 
 #include "display/LedFrame.h"
+#include "net/LedProtocolInput.h"
+#include "net/LiveInputTakeover.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -14,6 +16,10 @@
 // bytes, the column and row counts 18 and 8 as big-endian 16-bit numbers, then 144 pixel
 // bytes row by row, each row from column 1 to 18; any byte other than 0 is a lit pixel. The
 // UDP output plug-in sends the same layout, so one player can feed another.
+//
+// Beside its own format the input takes the LED protocols that are switched on in the settings
+// store (LedProtocolInput), and all frames go through one takeover, which may hand the display
+// back to the playlist while no frames arrive (LiveInputTakeover).
 class UdpFrameInput : public QObject
 {
     Q_OBJECT
@@ -25,9 +31,13 @@ public:
 
     // Binds the endpoint to the local port and sends itself "Init" through it. Failures are
     // silent: the input then receives nothing. Bound to another port before, the endpoint
-    // moves to the new one.
+    // moves to the new one. The LED protocols and the takeover time-out follow the settings
+    // store each time.
     void Bind(int port);
     quint16 BoundPort() const { return wskUDPIn.localPort(); }
+
+    void ApplyLedInputSettings(const LedInputSettings &settings);
+    const LedProtocolInput &LedInput() const { return m_ledInput; }
 
     // The frame a datagram carries; false when the datagram is no valid frame.
     static bool DecodeFrame(const QByteArray &datagram, LedFrame &frame);
@@ -36,4 +46,6 @@ private:
     void Receive();
 
     QUdpSocket wskUDPIn;
+    LiveInputTakeover m_takeover;
+    LedProtocolInput m_ledInput { m_takeover };
 };

@@ -1,0 +1,115 @@
+// How many E1.31 and DDP frames per second the UDP input takes over loopback without losing
+// one. A sender thread sends the LED outputs' packets as fast as the input shows them: it keeps
+// at most a window of frames in flight (sent but not yet shown), small enough that the socket's
+// receive buffer never overflows, so every frame sent must arrive. Loss is what did not.
+
+#include "LedNet/LedPackets.h"
+#include "config/ConfigRecord.h"
+#include "display/modQuarnoleds.h"
+#include "net/UdpFrameInput.h"
+#include "timing/Pacing.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUdpSocket>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+namespace {
+
+constexpr int Window = 32; // frames in flight
+constexpr double RunMs = 2000;
+
+class CountingSimulation : public SimulationSink
+{
+public:
+    bool IsShowing() const override { return true; }
+    void ShowFrame(const LedFrame &) override { Shown.fetch_add(1, std::memory_order_release); }
+    std::atomic<long long> Shown { 0 };
+};
+
+quint16 FreePort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+using PacketBuilder = std::function<void(const LedFrame &, quint8 sequence, QByteArray &)>;
+
+// Sends for RunMs, then waits until the last frame is shown or a second has passed.
+void Measure(const char *name, quint16 port, const PacketBuilder &build)
+{
+    CountingSimulation simulation;
+    SetSimulationSink(&simulation);
+    std::atomic<long long> sent { 0 };
+    std::atomic<bool> done { false };
+    std::thread sender([&] {
+        QUdpSocket socket;
+        QByteArray packet;
+        LedFrame frame;
+        const double start = NowMs();
+        while (NowMs() - start < RunMs) {
+            if (sent.load() - simulation.Shown.load(std::memory_order_acquire) >= Window) {
+                std::this_thread::yield();
+                continue;
+            }
+            frame.Pixel[size_t(20 + sent.load() % 150)] ^= LedTrue;
+            build(frame, quint8(sent.load()), packet);
+            socket.writeDatagram(packet, QHostAddress::LocalHost, port);
+            sent.fetch_add(1);
+        }
+        done = true;
+    });
+    const double start = NowMs();
+    double end = 0;
+    while (!done || (simulation.Shown < sent && NowMs() - end < 1000)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (done && end == 0)
+            end = NowMs();
+    }
+    sender.join();
+    const double seconds = (NowMs() - start) / 1000.0;
+    const long long shown = simulation.Shown;
+    std::printf("%s_in_fps: %.0f frames/s\n", name, double(shown) / seconds);
+    std::printf("%s_in_loss: %lld frames of %lld\n", name, sent - shown, sent.load());
+    SetSimulationSink(nullptr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    SetDefaultConfig();
+    Config.PluginActive[0] = true;
+    Config.InputMode = InputModeNames[1];
+
+    UdpFrameInput input;
+    LedInputSettings settings;
+    settings.Ddp = settings.E131 = true;
+    settings.DdpPort = FreePort();
+    settings.E131Port = FreePort();
+    settings.E131Multicast = false; // loopback only
+    input.ApplyLedInputSettings(settings);
+
+    const QRgb lit = qRgb(255, 255, 255);
+    Measure("e131", settings.E131Port,
+            [lit](const LedFrame &frame, quint8 sequence, QByteArray &packet) {
+                E131Header header;
+                header.Sequence = sequence;
+                BuildE131Packet(frame, lit, header, packet);
+            });
+    Measure("ddp", settings.DdpPort,
+            [lit](const LedFrame &frame, quint8 sequence, QByteArray &packet) {
+                BuildDdpPacket(frame, lit, quint8(sequence % 15 + 1), packet);
+            });
+    return 0;
+}
