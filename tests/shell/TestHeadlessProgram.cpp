@@ -81,7 +81,7 @@ private:
             m_litCounts << LitPixelsOf(m_output.receiveDatagram().data());
         return m_litCounts.contains(lit);
     }
-    void Start(const QStringList &arguments)
+    void Start(const QStringList &arguments, bool underJournal)
     {
         m_log.clear();
         while (m_output.hasPendingDatagrams())
@@ -91,6 +91,9 @@ private:
         // No display of any kind: the headless player must not need one.
         for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
             environment.remove(QString::fromLatin1(name));
+        environment.remove("JOURNAL_STREAM");
+        if (underJournal)
+            environment.insert("JOURNAL_STREAM", "8:12345"); // as systemd sets it
         environment.insert("PULSE_SERVER", m_sound.Address());
         environment.insert("XDG_CONFIG_HOME", m_settings.path());
         environment.insert("XDG_RUNTIME_DIR", m_runtime.path());
@@ -155,9 +158,10 @@ private slots:
             << QStringList { "--headless" } << Trouble::None << QByteArray();
         QTest::newRow("movies folder missing")
             << given << Trouble::NoMoviesFolder << QByteArray("Movies-Verzeichnis nicht gefunden!");
-        QTest::newRow("font missing")
+        // Under systemd the journal takes the level from the line's "<4>" (warning).
+        QTest::newRow("font missing, under the journal")
             << given << Trouble::NoFont
-            << QByteArray("Die Schriftart-Datei 'QPZ.bdf' konnte nicht im Programmverzeichnis "
+            << QByteArray("<4>Die Schriftart-Datei 'QPZ.bdf' konnte nicht im Programmverzeichnis "
                           "gefunden werden.");
         QTest::newRow("remote-control port taken")
             << given << Trouble::RemotePortTaken
@@ -200,7 +204,7 @@ private slots:
         }
         QVERIFY(SaveConfig(Path("QPZ.cfg")));
 
-        Start(arguments);
+        Start(arguments, trouble == Trouble::NoFont);
         PlayerGuard guard { m_player };
         if (!message.isEmpty())
             QTRY_VERIFY2_WITH_TIMEOUT(Log().contains(message), Log().constData(), StartTimeoutMs);
