@@ -22,7 +22,7 @@
 
 namespace {
 
-// The steps of start-up and shutdown that belong to the windows.
+// The steps of start-up and shutdown that belong to the windows, and those of the engine.
 void PlugInSubsystems(Shell &shell, frmMain &mainWindow, PlaylistModel &playlist,
                       PlaylistRunner &runner)
 {
