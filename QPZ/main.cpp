@@ -1,78 +1,38 @@
-#include "api/PluginSlots.h"
+#include "app/EngineWiring.h"
+#include "app/Headless.h"
 #include "app/Shell.h"
 #include "config/ConfigRecord.h"
-#include "config/ProgramFolders.h"
 #include "gui/MessageBoxPresenter.h"
 #include "gui/frmMain.h"
 #include "log/DebugLog.h"
 #include "net/RemoteControl.h"
 #include "net/UdpFrameInput.h"
-#include "net/modNet.h"
 #include "platform/LogindPowerMonitor.h"
-#include "platform/MprisWatcher.h"
-#include "platform/PulseMonitorLink.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "playback/PlaylistRunner.h"
-#include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"
 #include "shell/ApplyConfig.h"
 #include "shell/CommandLine.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDir>
 
 #include <cstdio>
 
 namespace {
 
-// The steps of start-up and shutdown that belong to the subsystems created here.
+// The steps of start-up and shutdown that belong to the windows, and those of the engine.
 void PlugInSubsystems(Shell &shell, frmMain &mainWindow, PlaylistModel &playlist,
                       PlaylistRunner &runner)
 {
     ShellHooks &hooks = shell.hooks;
     hooks.SelectEditorDefaults = [&mainWindow] { mainWindow.SelectEditorDefaults(); };
-    hooks.ShowAboutNotice = [&mainWindow](const QString &notice) {
-        mainWindow.ShowAboutNotice(notice);
-    };
-    hooks.LoadPlugins = [&shell] { FindPluginSlots(shell.programFolder); };
-    hooks.InstallPlugins = [] { InstallPluginSlots(); };
-    hooks.ConnectDisplayServer = [] { ConnectTafelwerk(); };
-    hooks.LoadPlaylist = [&playlist](const QString &path) { LoadPlaylist(playlist, path); };
-    hooks.StartPlayback = [&runner] { runner.TogglePlay(); };
-    hooks.CurrentPlaylistPath = [] { return CurrentPlaylistPath; };
-    hooks.CloseDisplayServer = [] { DisconnectTafelwerk(); };
-    hooks.ShutdownPlugins = [] { StopPluginSlots(); };
+    hooks.ShowAboutNotice
+        = [&mainWindow](const QString &notice) { mainWindow.ShowAboutNotice(notice); };
+    PlugInEngineSteps(shell, playlist, runner);
 
-    ConfigHooks().RefillMovieList = [&mainWindow](const QString &) {
-        mainWindow.FillMovieList();
-    };
-    ConfigHooks().FollowDisplayServer = [] { FollowTafelwerkSettings(); };
-}
-
-// What the remote control's commands reach.
-RemoteActions RemoteActionsFor(PlaylistModel &playlist, PlaylistRunner &runner)
-{
-    RemoteActions actions;
-    actions.IsPlaying = [&runner] { return runner.IsPlaying(); };
-    actions.TogglePlay = [&runner] { runner.TogglePlay(); };
-    actions.NextEntry = [&runner] { runner.RequestNext(); };
-    actions.NextMovie = [&runner] { runner.RequestNextMovie(); };
-    actions.SetRepeat = [&playlist](bool on) { playlist.SetRepeat(on); };
-    actions.SetShuffle = [&playlist](bool on) { playlist.SetShuffle(on); };
-    actions.LoadPlaylist = [&playlist](const QString &path) {
-        return LoadPlaylist(playlist, path);
-    };
-    return actions;
-}
-
-// The network services, reached through the steps of applying the configuration.
-void PlugInNetworkServices(UdpFrameInput &udpInput, RemoteControl &remote)
-{
-    ConfigHooks().BindUdpInput = [&udpInput](int port) { udpInput.Bind(port); };
-    ConfigHooks().CloseRemoteListener = [&remote] { remote.CloseListener(); };
-    ConfigHooks().ListenRemoteControl = [&remote] { remote.Listen(); };
+    ConfigHooks().RefillMovieList = [&mainWindow](const QString &) { mainWindow.FillMovieList(); };
 }
 
 } // namespace
@@ -98,6 +58,8 @@ int main(int argc, char *argv[])
     SingleInstance instance(ExecutablePath());
     if (instance.TryAcquire() == SingleInstance::Claim::HeldByOther)
         return 0;
+    if (commandLine.Headless)
+        return RunHeadless(argc, argv, commandLine, instance);
 
     QApplication app(argc, argv);
     // The icons live in a static library, whose resources the linker drops unless asked for.
@@ -115,30 +77,13 @@ int main(int argc, char *argv[])
     MessageBoxPresenter messages(&mainWindow);
     SetMessagePresenter(&messages);
     LogindPowerMonitor power(QDBusConnection::systemBus());
-    // The spectrum analyzer and the VU meter: sound from the default output's monitor, and
-    // the session's media players asked whether they play.
-    PulseMonitorLink audioLink;
-    SetAudioLink(&audioLink);
-    MprisWatcher mediaPlayers(QDBusConnection::sessionBus());
-    SetMediaPlayerQuery([&mediaPlayers] { return mediaPlayers.MediaPlayerPlaying(); });
 
     Shell shell;
-    shell.commandLine = commandLine;
-    const ProgramFolders &folders = PlayerFolders();
-    shell.programFolder = folders.Program;
-    shell.settingsFolder = folders.Settings;
-    shell.demoFolder = folders.Demo;
-    // An installed player's configuration folder may not exist yet; QPZ.cfg is made there.
-    QDir().mkpath(folders.Settings);
-    shell.executablePath = QCoreApplication::applicationFilePath();
+    PrepareShell(shell, commandLine, instance);
     shell.mainWindow = &mainWindow;
     shell.power = &power;
-    shell.EndProcess = [&instance] {
-        instance.Release();
-        EndProcessNow();
-    };
     PlugInSubsystems(shell, mainWindow, playlist, runner);
-    shell.hooks.InstallAudioLink = [&audioLink] { return audioLink.Install(); };
+    AudioServices audio(shell);
     UdpFrameInput udpInput;
     RemoteControl remote(RemoteActionsFor(playlist, runner));
     PlugInNetworkServices(udpInput, remote);

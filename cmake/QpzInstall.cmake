@@ -84,3 +84,9 @@ install(FILES ${QPZ_PACKAGING_BINARY}/qpz.1.gz ${QPZ_PACKAGING_BINARY}/qpz-galle
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${QPZ_PACKAGING_BINARY}/changelog.gz ${QPZ_PACKAGING_SOURCE}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qpz)
+
+# The headless player as a systemd user service, and an example system unit for a machine of
+# its own.
+install(FILES ${QPZ_PACKAGING_SOURCE}/systemd/qpz.service DESTINATION lib/systemd/user)
+install(FILES ${QPZ_PACKAGING_SOURCE}/systemd/qpz-system.service
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qpz/examples)

@@ -1,5 +1,7 @@
 #include "frmPortFail.h"
 
+#include "api/HostServices.h"
+
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
@@ -44,6 +46,15 @@ frmPortFail::frmPortFail(const QString &currentPort, PortTaker takePort, QWidget
 
 void frmPortFail::AskForPort(const QString &currentPort, PortTaker takePort)
 {
+    // A player without windows (headless) has nobody to ask: it says so and keeps the port.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        HostShowMessage(MessageIcon::Exclamation,
+                        QStringLiteral("Beim letzten Portzugriff wurde der QPZ unerwartet beendet, "
+                                       "der Port %1 ist möglicherweise ungültig.")
+                            .arg(currentPort),
+                        QStringLiteral("Falscher Port"));
+        return;
+    }
     frmPortFail dialog(currentPort, std::move(takePort), QApplication::activeWindow());
     dialog.exec();
 }

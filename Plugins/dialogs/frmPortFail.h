@@ -18,7 +18,8 @@ public:
 
     frmPortFail(const QString &currentPort, PortTaker takePort, QWidget *parent = nullptr);
 
-    // Shows the dialog modally over the active window.
+    // Shows the dialog modally over the active window. Without a widget application the
+    // question becomes a message and the port stays as it is.
     static void AskForPort(const QString &currentPort, PortTaker takePort);
 
 private:

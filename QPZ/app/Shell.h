@@ -53,7 +53,7 @@ struct Shell
     QString settingsFolder; // where QPZ.cfg is read and written
     QString demoFolder; // where the first start finds the demo playlist
     QString executablePath;
-    frmMain *mainWindow = nullptr;
+    frmMain *mainWindow = nullptr; // null in the headless player
     PowerMonitor *power = nullptr; // null: no standby handling
     ShellHooks hooks;
     // Ends the process; the program's own exits at once, tests record the call.
@@ -76,6 +76,16 @@ struct Shell
 // inside this call until it stops.
 void RunStartUp(Shell &shell);
 
+// The engine's part of start-up, shared by the window and the headless player: termination
+// signals, configuration, standby, audio link, plug-ins, applying the configuration, the
+// display server and the display font (steps 6 to 13). False when a termination signal ended
+// start-up (the shutdown has run then).
+bool RunEngineStartUp(Shell &shell);
+
+// Step 15: the given or the last playlist is loaded and playback started; playback runs
+// nested inside this call until it stops.
+void PlayFirstPlaylist(Shell &shell);
+
 // The main window's close, a termination signal or the coming standby: saves and darkens,
 // stops the plug-ins and ends the process. Runs at most once.
 void RunShutdown(Shell &shell);
@@ -84,8 +94,8 @@ void RunShutdown(Shell &shell);
 // Nothing is torn down: windows, sockets and timers go with the process.
 [[noreturn]] void EndProcessNow();
 
-// The first act of start-up: SIGTERM and SIGINT are caught from here on (the program catches
-// them from its first line) and held until step 7.
+// The first act of the engine's start-up: SIGTERM and SIGINT are caught from here on (the
+// program catches them from its first line) and held until step 7.
 void CatchTerminationSignals(Shell &shell);
 
 // Start-up step 7: the coming standby starts the companion and shuts the player down, waking

@@ -48,28 +48,10 @@ bool DisplayServerWanted()
 
 } // namespace
 
-void RunStartUp(Shell &shell)
+bool RunEngineStartUp(Shell &shell)
 {
     const ShellHooks &hooks = shell.hooks;
-    shell.mainWindow->SetCloseHandler([&shell] { RunShutdown(shell); });
     CatchTerminationSignals(shell);
-
-    // 1. The single-instance check was made by main() before anything else.
-
-    // 2. The debug window, only with "-debug".
-    if (DebugMode) {
-        shell.debugWindow = std::make_unique<frmDebug>();
-        shell.debugWindow->ShowAndAttach();
-    }
-
-    // 3. InputModeNames is a constant table (config/ConfigRecord.h): nothing to fill.
-
-    // 4. The editor's scroll-direction and transition lists start at their first entry.
-    Call(hooks.SelectEditorDefaults);
-
-    // 5. The about label.
-    if (hooks.ShowAboutNotice)
-        hooks.ShowAboutNotice(AboutNotice());
 
     // 6. The configuration.
     DebugLog(QStringLiteral("Loading configuration data"));
@@ -78,7 +60,7 @@ void RunStartUp(Shell &shell)
     // 7. Standby and termination signals; a termination asked for until here ends start-up.
     DebugLog(QStringLiteral("Initiating Subclassing"));
     if (!WatchPowerAndSignals(shell))
-        return;
+        return false;
 
     // 8. The audio link; start-up goes on whatever it reports.
     DebugLog(QStringLiteral("Checking for WinAmp-Plugin"));
@@ -110,6 +92,46 @@ void RunStartUp(Shell &shell)
 
     // 13. The display font, added for this process when the system lacks it.
     InstallDisplayFont(shell.programFolder);
+    return true;
+}
+
+void PlayFirstPlaylist(Shell &shell)
+{
+    const ShellHooks &hooks = shell.hooks;
+    const FirstPlaylist first = ChooseFirstPlaylist(shell.commandLine, Config.LastPlaylist,
+                                                    shell.programFolder, shell.demoFolder);
+    DebugLog(first.Given ? QStringLiteral("Loading and playing given playlist")
+                         : QStringLiteral("Loading last playlist"));
+    if (!first.Path.isEmpty() && hooks.LoadPlaylist)
+        hooks.LoadPlaylist(first.Path);
+    Call(hooks.StartPlayback);
+}
+
+void RunStartUp(Shell &shell)
+{
+    const ShellHooks &hooks = shell.hooks;
+    shell.mainWindow->SetCloseHandler([&shell] { RunShutdown(shell); });
+
+    // 1. The single-instance check was made by main() before anything else.
+
+    // 2. The debug window, only with "-debug".
+    if (DebugMode) {
+        shell.debugWindow = std::make_unique<frmDebug>();
+        shell.debugWindow->ShowAndAttach();
+    }
+
+    // 3. InputModeNames is a constant table (config/ConfigRecord.h): nothing to fill.
+
+    // 4. The editor's scroll-direction and transition lists start at their first entry.
+    Call(hooks.SelectEditorDefaults);
+
+    // 5. The about label.
+    if (hooks.ShowAboutNotice)
+        hooks.ShowAboutNotice(AboutNotice());
+
+    // 6.-13. The engine: configuration, signals, audio link, plug-ins, services and font.
+    if (!RunEngineStartUp(shell))
+        return;
 
     // 14. The tray icon; the window hides unless NOHIDE (or no notification area exists).
     DebugLog(QStringLiteral("Loading trayicon"));
@@ -118,13 +140,7 @@ void RunStartUp(Shell &shell)
     shell.mainWindow->SetHideWhenMinimised(inTray);
 
     // 15. The given or the last playlist, then playback, which returns when it stops.
-    const FirstPlaylist first = ChooseFirstPlaylist(shell.commandLine, Config.LastPlaylist,
-                                                    shell.programFolder, shell.demoFolder);
-    DebugLog(first.Given ? QStringLiteral("Loading and playing given playlist")
-                         : QStringLiteral("Loading last playlist"));
-    if (!first.Path.isEmpty() && hooks.LoadPlaylist)
-        hooks.LoadPlaylist(first.Path);
-    Call(hooks.StartPlayback);
+    PlayFirstPlaylist(shell);
 
     // 16.
     DebugLog(QStringLiteral("Init complete!"));

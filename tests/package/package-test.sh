@@ -2,7 +2,7 @@
 # The Debian package on a fresh Debian 12: builds qpz_<version>_amd64.deb, checks it and its
 # desktop files with lintian, desktop-file-validate and appstreamcli, installs it with apt-get
 # into a debootstrap chroot, and plays the demo there under xvfb-run into a UDP listener on
-# loopback.
+# loopback, and once more headless without any display.
 #
 # Usage: package-test.sh SOURCE_DIR BUILD_DIR VERSION
 # The chroot's base system is made once and kept as BUILD_DIR/package-test/bookworm-base.tar.gz;
@@ -132,6 +132,21 @@ in_root env XDG_RUNTIME_DIR=/tmp DBUS_SESSION_BUS_ADDRESS=disabled: \
 frames=$(cat "$count_file" 2>/dev/null || echo 0)
 echo "frames received: $frames"
 [ "$frames" -ge 10 ] || { tail -30 "$work/play.log"; fail "too few frames arrived"; }
+
+step "the service: its units, and the headless player without a display"
+unit=$root/usr/lib/systemd/user/qpz.service
+[ -f "$unit" ] || fail "no systemd user unit qpz.service"
+grep -qx 'ExecStart=/usr/bin/qpz --headless' "$unit" || fail "the user unit does not run qpz --headless"
+[ -f "$root/usr/share/doc/qpz/examples/qpz-system.service" ] || fail "no system unit example"
+echo 0 > "$count_file"
+status=0
+in_root env XDG_RUNTIME_DIR=/tmp DBUS_SESSION_BUS_ADDRESS=disabled: \
+  PULSE_SERVER=unix:/tmp/pulse-runtime/pulse/native \
+  timeout --preserve-status -s TERM 10 qpz --headless > "$work/headless.log" 2>&1 || status=$?
+frames=$(cat "$count_file" 2>/dev/null || echo 0)
+echo "frames received: $frames, exit code $status"
+[ "$frames" -ge 10 ] || { tail -30 "$work/headless.log"; fail "too few frames arrived headless"; }
+[ "$status" -eq 0 ] || { tail -30 "$work/headless.log"; fail "SIGTERM did not end it cleanly"; }
 
 step "the installed player keeps its files in the user's folders"
 [ -s "$root/root/.config/qpz/QPZ.cfg" ] || fail "no ~/.config/qpz/QPZ.cfg"

@@ -28,7 +28,6 @@ private slots:
     void portText_data();
     void portText();
     void moviesDir();
-
 };
 
 void TestShell::commandLine_data()
@@ -56,6 +55,13 @@ void TestShell::commandLine_data()
         << QStringList { "my show.qpp" } << false << false << true << "my" << false;
     QTest::newRow("help") << QStringList { "--help" } << false << false << false << QString()
                           << true;
+    QTest::newRow("headless, then the playlist")
+        << QStringList { "--headless", "show.qpp", "-debug" } << true << false << true << "show.qpp"
+        << false;
+    QTest::newRow("headless after the playlist") << QStringList { "show.qpp", "--headless" }
+                                                 << false << false << true << "show.qpp" << false;
+    QTest::newRow("headless alone")
+        << QStringList { "--headless" } << false << false << false << QString() << false;
 }
 
 void TestShell::commandLine()
@@ -67,6 +73,7 @@ void TestShell::commandLine()
     QTEST(parsed.HasPlaylist, "hasPlaylist");
     QTEST(parsed.PlaylistWord, "playlistWord");
     QTEST(parsed.Help, "help");
+    QCOMPARE(parsed.Headless, arguments.contains(QStringLiteral("--headless")));
     QCOMPARE(parsed.Arguments, arguments);
 }
 
@@ -139,7 +146,7 @@ void TestShell::applyConfig_data()
     QTest::newRow("UDP input and remote control")
         << "UDP-Port" << true
         << QStringList { "bind udp 4711", "movies /shows", "log Binding remote control interface",
-                         "close remote", "listen remote", "follow server" };
+                         "close remote",  "listen remote", "follow server" };
 }
 
 void TestShell::applyConfig()

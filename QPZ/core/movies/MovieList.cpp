@@ -32,16 +32,21 @@ QStringList MovieFilesIn(const QString &folder)
                                   QDir::Name);
 }
 
-QStringList MovieListItems()
+bool CheckMoviesFolder()
 {
-    QStringList items = BuiltInMovieListItems();
     const QDir folder(Config.MoviesDir);
     const bool anyFile
         = folder.exists() && !folder.entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty();
-    if (!anyFile) {
+    if (!anyFile)
         ShowMessage(MessageIcon::Information, QStringLiteral("Movies-Verzeichnis nicht gefunden!"));
+    return anyFile;
+}
+
+QStringList MovieListItems()
+{
+    QStringList items = BuiltInMovieListItems();
+    if (!CheckMoviesFolder())
         return items;
-    }
     for (const QString &file : MovieFilesIn(Config.MoviesDir)) {
         // A file whose name cannot be read is left out.
         if (const auto name = GetMovieName(AddBackslash(Config.MoviesDir) + file))

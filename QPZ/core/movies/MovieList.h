@@ -20,6 +20,10 @@ QStringList BuiltInMovieListItems();
 // is missing or holds no file at all is reported with "Movies-Verzeichnis nicht gefunden!".
 QStringList MovieListItems();
 
+// The check behind that message, for a player without the list: reports a movies folder that
+// is missing or holds no file at all, and answers whether it has files.
+bool CheckMoviesFolder();
+
 // The "*.qlm" file names of a folder in file-name order (the file system's own order is
 // arbitrary here, and a stable order keeps the list and random picks reproducible).
 QStringList MovieFilesIn(const QString &folder);

@@ -21,29 +21,29 @@ constexpr int ReceiveBufferBytes = 4 * 1024 * 1024;
 
 } // namespace
 
-UdpFrameInput::UdpFrameInput(QObject *parent)
-    : QObject(parent)
+UdpFrameInput::UdpFrameInput(QObject *parent) : QObject(parent)
 {
     wskUDPIn.setObjectName(QStringLiteral("wskUDPIn"));
     connect(&wskUDPIn, &QUdpSocket::readyRead, this, &UdpFrameInput::Receive);
 }
 
-void UdpFrameInput::Bind(int port)
+bool UdpFrameInput::Bind(int port)
 {
     ApplyLedInputSettings(LoadLedInputSettings());
     if (port <= 0 || port > 65535)
-        return;
+        return false;
     const quint16 localPort = quint16(port);
     if (wskUDPIn.state() == QAbstractSocket::BoundState && wskUDPIn.localPort() != localPort)
         wskUDPIn.close();
     if (wskUDPIn.state() != QAbstractSocket::BoundState) {
         if (!wskUDPIn.bind(QHostAddress::Any, localPort))
-            return;
+            return false;
         wskUDPIn.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
                                  QVariant(ReceiveBufferBytes));
     }
     // Arrives here again and is dropped for its length; it shows up in the debug log.
     wskUDPIn.writeDatagram(QByteArrayLiteral("Init"), QHostAddress::LocalHost, localPort);
+    return true;
 }
 
 void UdpFrameInput::ApplyLedInputSettings(const LedInputSettings &settings)

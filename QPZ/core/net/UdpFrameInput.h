@@ -29,11 +29,11 @@ public:
 
     explicit UdpFrameInput(QObject *parent = nullptr);
 
-    // Binds the endpoint to the local port and sends itself "Init" through it. Failures are
-    // silent: the input then receives nothing. Bound to another port before, the endpoint
-    // moves to the new one. The LED protocols and the takeover time-out follow the settings
-    // store each time.
-    void Bind(int port);
+    // Binds the endpoint to the local port and sends itself "Init" through it. Failures show
+    // no message: the input then receives nothing, and false is returned for the caller that
+    // logs it. Bound to another port before, the endpoint moves to the new one. The LED
+    // protocols and the takeover time-out follow the settings store each time.
+    bool Bind(int port);
     quint16 BoundPort() const { return wskUDPIn.localPort(); }
 
     void ApplyLedInputSettings(const LedInputSettings &settings);

@@ -4,11 +4,17 @@
 
 #include <QFileInfo>
 
+namespace {
+const QString HeadlessOption = QStringLiteral("--headless");
+}
+
 CommandLine ParseCommandLine(const QStringList &arguments)
 {
     CommandLine result;
     result.Arguments = arguments;
-    result.Text = arguments.join(QLatin1Char(' '));
+    QStringList words = arguments;
+    result.Headless = words.removeAll(HeadlessOption) > 0;
+    result.Text = words.join(QLatin1Char(' '));
     result.Debug = result.Text.contains(QLatin1String("-debug"));
     result.NoHide = result.Text.contains(QLatin1String("NOHIDE"), Qt::CaseInsensitive);
     if (!result.Text.isEmpty()) {
@@ -62,6 +68,7 @@ QString HelpText()
 {
     return QStringLiteral(
                "Aufruf: qpz [PLAYLIST] [-debug] [NOHIDE]\n"
+               "        qpz --headless [PLAYLIST] [-debug]\n"
                "\n"
                "  PLAYLIST   lädt diese Playlist und spielt sie ab. Sie muss das erste Wort sein\n"
                "             und darf nicht mit \"-\" beginnen; ein Name ohne \"/\" wird im\n"
@@ -70,6 +77,10 @@ QString HelpText()
                "  -debug     zeigt das Fenster \"Debugging-Ausgabe\" und schreibt jede Zeile\n"
                "             auch auf die Standardfehlerausgabe.\n"
                "  NOHIDE     lässt das Hauptfenster beim Start sichtbar (auch -nohide).\n"
+               "  --headless läuft ohne Fenster, Tray und Anzeige (als Dienst): Plug-ins,\n"
+               "             Remote-Steuerung, UDP-Eingang und Tafelwerk laufen, Meldungen\n"
+               "             gehen auf die Standardfehlerausgabe. SIGTERM beendet ihn\n"
+               "             sauber und speichert die Konfiguration.\n"
                "  --help     zeigt diese Hilfe.\n"
                "  --version  zeigt die Version.\n"
                "\n"

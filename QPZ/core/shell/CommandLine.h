@@ -16,6 +16,9 @@ struct CommandLine
     QString PlaylistWord; // that first word
     bool Help = false; // "--help" or "-h": print the usage and end
     bool Version = false; // "--version": print the version and end
+    // "--headless": the engine alone, without windows or tray. The option is left out of Text,
+    // so that a playlist may follow it.
+    bool Headless = false;
 };
 
 CommandLine ParseCommandLine(const QStringList &arguments);

@@ -1,0 +1,81 @@
+#include "app/EngineWiring.h"
+
+#include "api/PluginSlots.h"
+#include "app/Shell.h"
+#include "config/ProgramFolders.h"
+#include "net/RemoteControl.h"
+#include "net/UdpFrameInput.h"
+#include "net/modNet.h"
+#include "platform/SingleInstance.h"
+#include "playback/PlaylistRunner.h"
+#include "playlists/PlaylistFile.h"
+#include "playlists/PlaylistModel.h"
+#include "shell/ApplyConfig.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDir>
+
+void PrepareShell(Shell &shell, const CommandLine &commandLine, SingleInstance &instance)
+{
+    shell.commandLine = commandLine;
+    const ProgramFolders &folders = PlayerFolders();
+    shell.programFolder = folders.Program;
+    shell.settingsFolder = folders.Settings;
+    shell.demoFolder = folders.Demo;
+    // An installed player's configuration folder may not exist yet; QPZ.cfg is made there.
+    QDir().mkpath(folders.Settings);
+    shell.executablePath = QCoreApplication::applicationFilePath();
+    shell.EndProcess = [&instance] {
+        instance.Release();
+        EndProcessNow();
+    };
+}
+
+void PlugInEngineSteps(Shell &shell, PlaylistModel &playlist, PlaylistRunner &runner)
+{
+    ShellHooks &hooks = shell.hooks;
+    hooks.LoadPlugins = [&shell] { FindPluginSlots(shell.programFolder); };
+    hooks.InstallPlugins = [] { InstallPluginSlots(); };
+    hooks.ConnectDisplayServer = [] { ConnectTafelwerk(); };
+    hooks.LoadPlaylist = [&playlist](const QString &path) { LoadPlaylist(playlist, path); };
+    hooks.StartPlayback = [&runner] { runner.TogglePlay(); };
+    hooks.CurrentPlaylistPath = [] { return CurrentPlaylistPath; };
+    hooks.CloseDisplayServer = [] { DisconnectTafelwerk(); };
+    hooks.ShutdownPlugins = [] { StopPluginSlots(); };
+    ConfigHooks().FollowDisplayServer = [] { FollowTafelwerkSettings(); };
+}
+
+RemoteActions RemoteActionsFor(PlaylistModel &playlist, PlaylistRunner &runner)
+{
+    RemoteActions actions;
+    actions.IsPlaying = [&runner] { return runner.IsPlaying(); };
+    actions.TogglePlay = [&runner] { runner.TogglePlay(); };
+    actions.NextEntry = [&runner] { runner.RequestNext(); };
+    actions.NextMovie = [&runner] { runner.RequestNextMovie(); };
+    actions.SetRepeat = [&playlist](bool on) { playlist.SetRepeat(on); };
+    actions.SetShuffle = [&playlist](bool on) { playlist.SetShuffle(on); };
+    actions.LoadPlaylist
+        = [&playlist](const QString &path) { return LoadPlaylist(playlist, path); };
+    return actions;
+}
+
+void PlugInNetworkServices(UdpFrameInput &udpInput, RemoteControl &remote)
+{
+    ConfigHooks().BindUdpInput = [&udpInput](int port) { udpInput.Bind(port); };
+    ConfigHooks().CloseRemoteListener = [&remote] { remote.CloseListener(); };
+    ConfigHooks().ListenRemoteControl = [&remote] { remote.Listen(); };
+}
+
+AudioServices::AudioServices(Shell &shell) : m_mediaPlayers(QDBusConnection::sessionBus())
+{
+    SetAudioLink(&m_audioLink);
+    SetMediaPlayerQuery([this] { return m_mediaPlayers.MediaPlayerPlaying(); });
+    shell.hooks.InstallAudioLink = [this] { return m_audioLink.Install(); };
+}
+
+AudioServices::~AudioServices()
+{
+    SetAudioLink(nullptr);
+    SetMediaPlayerQuery({});
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "net/RemoteCommands.h"
+#include "platform/MprisWatcher.h"
+#include "platform/PulseMonitorLink.h"
+
+class PlaylistModel;
+class PlaylistRunner;
+class RemoteControl;
+class SingleInstance;
+class UdpFrameInput;
+struct CommandLine;
+struct Shell;
+
+// The wiring that the windowed and the headless player share: each face creates the engine's
+// objects and hands them to these functions, and adds only what belongs to its own face.
+
+// The shell's context: command line, folders (the settings folder is made when missing), the
+// executable and the end of the process, which gives the instance lock back.
+void PrepareShell(Shell &shell, const CommandLine &commandLine, SingleInstance &instance);
+
+// The start-up and shutdown steps of the engine's subsystems: plug-ins, display server,
+// playlist loading and playback.
+void PlugInEngineSteps(Shell &shell, PlaylistModel &playlist, PlaylistRunner &runner);
+
+// What the remote control's commands reach.
+RemoteActions RemoteActionsFor(PlaylistModel &playlist, PlaylistRunner &runner);
+
+// The network services, reached through the steps of applying the configuration.
+void PlugInNetworkServices(UdpFrameInput &udpInput, RemoteControl &remote);
+
+// The spectrum analyzer and the VU meter: sound from the default output's monitor, and the
+// session's media players asked whether they play. Plugged into the shell's step 8.
+class AudioServices
+{
+public:
+    explicit AudioServices(Shell &shell);
+    ~AudioServices();
+
+private:
+    PulseMonitorLink m_audioLink;
+    MprisWatcher m_mediaPlayers;
+};

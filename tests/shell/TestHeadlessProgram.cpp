@@ -1,0 +1,229 @@
+// The real program run headless, as a service runs it: no display (DISPLAY and QT_QPA_PLATFORM
+// unset), the UDP output as its only active plug-in, sending to a socket of the test. It must
+// play at once, tell what goes wrong on standard error instead of in a box, and end cleanly on
+// SIGTERM with the configuration saved.
+#include "../net/RemoteClient.h"
+#include "PrivatePulse.h"
+#include "config/ConfigRecord.h"
+#include "config/modConfig.h"
+
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtTest>
+
+namespace {
+
+constexpr int StartTimeoutMs = 20000;
+constexpr quint16 RemotePort = 1930;
+constexpr int LitPixels = 18 * 8;
+
+enum class Trouble { None, NoMoviesFolder, NoFont, RemotePortTaken, UdpInputPortTaken };
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The lit pixels of a QL packet, -1 when it is none.
+int LitPixelsOf(const QByteArray &packet)
+{
+    if (packet.size() != 156 || !packet.startsWith(QByteArray::fromHex("DEADBEEF")))
+        return -1;
+    return int(packet.size() - 12 - packet.mid(12).count('\0'));
+}
+
+// Ends the player when a check fails half-way.
+struct PlayerGuard
+{
+    QProcess &player;
+    ~PlayerGuard()
+    {
+        if (player.state() != QProcess::NotRunning) {
+            player.kill();
+            player.waitForFinished(StartTimeoutMs);
+        }
+    }
+};
+
+} // namespace
+
+class TestHeadlessProgram : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QTemporaryDir m_runtime;
+    QTemporaryDir m_settings;
+    PrivatePulse m_sound; // without a sound server the start-up message would be about that
+    QUdpSocket m_output; // where the player's UDP output sends to
+    QProcess m_player;
+    QByteArray m_log;
+    QList<int> m_litCounts; // of the packets received, in order
+
+    QString Path(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
+    QByteArray Log()
+    {
+        m_log += m_player.readAllStandardError();
+        return m_log;
+    }
+    // Whether a packet with that many lit pixels has come since the player was started.
+    bool Arrived(int lit)
+    {
+        while (m_output.hasPendingDatagrams())
+            m_litCounts << LitPixelsOf(m_output.receiveDatagram().data());
+        return m_litCounts.contains(lit);
+    }
+    void Start(const QStringList &arguments, bool underJournal)
+    {
+        m_log.clear();
+        while (m_output.hasPendingDatagrams())
+            m_output.receiveDatagram();
+        m_litCounts.clear();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // No display of any kind: the headless player must not need one.
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            environment.remove(QString::fromLatin1(name));
+        environment.remove("JOURNAL_STREAM");
+        if (underJournal)
+            environment.insert("JOURNAL_STREAM", "8:12345"); // as systemd sets it
+        environment.insert("PULSE_SERVER", m_sound.Address());
+        environment.insert("XDG_CONFIG_HOME", m_settings.path());
+        environment.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + m_runtime.filePath("no-bus"));
+        m_player.setProcessEnvironment(environment);
+        m_player.setWorkingDirectory(m_folder.path());
+        m_player.start(Path("qpz"), arguments);
+        QVERIFY(m_player.waitForStarted());
+    }
+    // SIGTERM: exit code 0 and the configuration written with the last playlist.
+    void TerminateAndCheck()
+    {
+        QFile::remove(Path("QPZ.cfg"));
+        m_player.terminate();
+        QVERIFY(m_player.waitForFinished(StartTimeoutMs));
+        QVERIFY2(m_player.exitStatus() == QProcess::NormalExit, Log().constData());
+        QCOMPARE(m_player.exitCode(), 0);
+        QVERIFY(QFileInfo::exists(Path("QPZ.cfg")));
+        LoadConfig(Path("QPZ.cfg"));
+        QCOMPARE(Config.LastPlaylist, Path("show.qpp"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QFile::copy(QStringLiteral(QPZ_BIN_DIR "/qpz"), Path("qpz")));
+        QVERIFY(QFile::copy(QStringLiteral(QPZ_BIN_DIR "/UDP.out.so"), Path("UDP.out.so")));
+        QVERIFY(m_output.bind(QHostAddress::LocalHost, 0));
+        {
+            QSettings seed(m_settings.filePath("QuarnoPlayer ZORVIK.ini"), QSettings::IniFormat);
+            seed.setValue("Plugins/UDP.out.so/Active", "1");
+            seed.setValue("Plugins/UDP.out.so/Port", QString::number(m_output.localPort()));
+            seed.setValue("Plugins/UDP.out.so/Host", "127.0.0.1");
+        }
+        // A movie of fully lit frames that repeats until it is stopped.
+        QByteArray movie = "# name = Hell\n";
+        for (int f = 0; f < 5; ++f) {
+            movie += "@40\n";
+            for (int row = 0; row < 8; ++row)
+                movie += QByteArray(18, '1') + '\n';
+        }
+        WriteFile(Path("lit.qlm"), movie);
+        WriteFile(Path("show.qpp"),
+                  "[General]\nEntryCount=1\nRepeat=1\nShuffle=0\n"
+                  "[Entry1]\nChecked=1\nDescription=Hell\nDuration=-\n"
+                  "Repitions=1\nBoost=0\nFilename=lit.qlm\n");
+        QString error;
+        QVERIFY2(m_sound.Start(&error), qPrintable(error));
+    }
+
+    void playsAndShutsDownCleanly_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Trouble>("trouble");
+        QTest::addColumn<QByteArray>("message");
+
+        const QStringList given = { "--headless", "show.qpp" };
+        QTest::newRow("given playlist") << given << Trouble::None << QByteArray();
+        // What "systemctl --user start" does: no playlist, the last one plays.
+        QTest::newRow("last playlist")
+            << QStringList { "--headless" } << Trouble::None << QByteArray();
+        QTest::newRow("movies folder missing")
+            << given << Trouble::NoMoviesFolder << QByteArray("Movies-Verzeichnis nicht gefunden!");
+        // Under systemd the journal takes the level from the line's "<4>" (warning).
+        QTest::newRow("font missing, under the journal")
+            << given << Trouble::NoFont
+            << QByteArray("<4>Die Schriftart-Datei 'QPZ.bdf' konnte nicht im Programmverzeichnis "
+                          "gefunden werden.");
+        QTest::newRow("remote-control port taken")
+            << given << Trouble::RemotePortTaken
+            << QByteArray("Der Port für Remote-Steuerung (1930) ist bereits belegt. Möglicherweise "
+                          "läuft bereits eine Instanz des QPZ.");
+        QTest::newRow("UDP input port taken")
+            << given << Trouble::UdpInputPortTaken
+            << QByteArray("Der UDP-Eingang konnte Port %1 nicht öffnen; es werden keine Frames "
+                          "empfangen.");
+    }
+
+    void playsAndShutsDownCleanly()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Trouble, trouble);
+        QFETCH(QByteArray, message);
+
+        QFile::remove(Path("QPZ.bdf"));
+        if (trouble != Trouble::NoFont)
+            QVERIFY(QFile::copy(QStringLiteral(QPZ_BIN_DIR "/QPZ.bdf"), Path("QPZ.bdf")));
+        SetDefaultConfig();
+        Config.MoviesDir = trouble == Trouble::NoMoviesFolder ? Path("nowhere") : m_folder.path();
+        Config.ServerHost.clear(); // no display server
+        Config.LastPlaylist = Path("show.qpp");
+        // Ports held by the test, the remote control's on loopback only, which is enough to
+        // keep the player from listening on every address.
+        QTcpServer remoteHolder;
+        QUdpSocket inputHolder;
+        if (trouble == Trouble::RemotePortTaken) {
+            Config.RemoteEnabled = true;
+            QVERIFY(remoteHolder.listen(QHostAddress::LocalHost, RemotePort));
+        }
+        if (trouble == Trouble::UdpInputPortTaken) {
+            // The remote control is what switches the input back to the generators.
+            Config.RemoteEnabled = true;
+            Config.InputMode = InputModeNames[1];
+            QVERIFY(inputHolder.bind(QHostAddress::Any, 0, QAbstractSocket::DontShareAddress));
+            Config.UDPInPort = inputHolder.localPort();
+            message.replace("%1", QByteArray::number(Config.UDPInPort));
+        }
+        QVERIFY(SaveConfig(Path("QPZ.cfg")));
+
+        Start(arguments, trouble == Trouble::NoFont);
+        PlayerGuard guard { m_player };
+        if (!message.isEmpty())
+            QTRY_VERIFY2_WITH_TIMEOUT(Log().contains(message), Log().constData(), StartTimeoutMs);
+        if (trouble == Trouble::UdpInputPortTaken) {
+            // In the "UDP-Port" mode the playlist's frames are held back: the remote control
+            // proves the player alive and lets them through.
+            RemoteClient client(RemotePort);
+            client.ReceiveThrough("commands\r\n");
+            QCOMPARE(client.Ask("setinputmode 0"), "Inputmode is now 'Internem Generator'\r\n");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(Arrived(LitPixels) || m_player.state() != QProcess::Running,
+                                 StartTimeoutMs);
+        QVERIFY2(Arrived(LitPixels), Log().constData());
+
+        TerminateAndCheck();
+        // The shutdown's dark frame reached the plug-in before it was terminated.
+        QTRY_VERIFY(Arrived(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHeadlessProgram)
+#include "TestHeadlessProgram.moc"
