@@ -14,12 +14,17 @@ namespace {
 
 // A connection that is ended waits at most this long for its last reply to leave.
 constexpr int DisposeTimeoutMs = 5000;
+// Connections the system completes before the player takes them. With the default of 50, a
+// burst of clients overflows the queue; the system then leaves the excess half-open, and they
+// wait up to a minute without a greeting or a refusal.
+constexpr int ListenBacklog = 1024;
 
 } // namespace
 
 RemoteControl::RemoteControl(RemoteActions actions, quint16 port, QObject *parent)
     : QObject(parent), m_actions(std::move(actions)), m_port(port), m_slots(1)
 {
+    m_listener.setListenBacklogSize(ListenBacklog);
     connect(&m_listener, &QTcpServer::newConnection, this, &RemoteControl::Accept);
     connect(&m_idleCheck, &QTimer::timeout, this, &RemoteControl::DropIdleLogins);
     SetLimits(m_limits);
