@@ -30,6 +30,40 @@ namespace {
 constexpr quint16 RemotePort = 1930;
 const QByteArray GreetingEnd = "Authentication required. Please log in via 'login <password>'.\r\n";
 
+std::unique_ptr<QTcpSocket> Connect()
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QHostAddress::LocalHost, RemotePort);
+    return socket;
+}
+
+// Milliseconds from connecting to the whole greeting; -1 when it does not come in time.
+double GreetingMs(int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto socket = Connect();
+    QByteArray received;
+    while (!received.endsWith(GreetingEnd) && clock.elapsed() < timeoutMs) {
+        socket->waitForReadyRead(1);
+        received += socket->readAll();
+    }
+    return received.endsWith(GreetingEnd) ? clock.nsecsElapsed() / 1e6 : -1;
+}
+
+// The player runs without its debug log; it is ready once its remote control greets.
+bool WaitReady()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (GreetingMs(500) < 0) {
+        if (clock.elapsed() > 20000)
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
+
 std::unique_ptr<RunningPlayer> StartPlayer(quint16 inputPort, quint16 outputPort)
 {
     SetDefaultConfig();
@@ -45,32 +79,15 @@ std::unique_ptr<RunningPlayer> StartPlayer(quint16 inputPort, quint16 outputPort
                        { { "Plugins/UDP.out.so/Active", "1" },
                          { "Plugins/UDP.out.so/Port", outputPort },
                          { "Plugins/UDP.out.so/Host", "127.0.0.1" } },
-                       &error)) {
+                       &error, RunningPlayer::Mode::Quiet)) {
         std::fprintf(stderr, "bench_network_abuse: %s\n", qPrintable(error));
         return nullptr;
     }
-    return player;
-}
-
-std::unique_ptr<QTcpSocket> Connect()
-{
-    auto socket = std::make_unique<QTcpSocket>();
-    socket->connectToHost(QHostAddress::LocalHost, RemotePort);
-    return socket;
-}
-
-// Milliseconds from connecting to the whole greeting; -1 when it does not come in 10 s.
-double GreetingMs()
-{
-    QElapsedTimer clock;
-    clock.start();
-    auto socket = Connect();
-    QByteArray received;
-    while (!received.endsWith(GreetingEnd) && clock.elapsed() < 10000) {
-        socket->waitForReadyRead(1);
-        received += socket->readAll();
+    if (!WaitReady()) {
+        std::fprintf(stderr, "bench_network_abuse: the player did not get ready\n");
+        return nullptr;
     }
-    return received.endsWith(GreetingEnd) ? clock.nsecsElapsed() / 1e6 : -1;
+    return player;
 }
 
 void RemoteAbuse(RunningPlayer &player)

@@ -37,6 +37,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     // The defaults name the program folder, which needs the application object.
     static QCoreApplication app(*argc, *argv);
+    // Paths with NUL bytes make Qt warn on every run; the warnings only slow the fuzzer down.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     return 0;
 }
 

@@ -20,7 +20,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQPZ_AS
 cmake --build "$build" -j"$(nproc)"
 
 # halt_on_error: the first report ends the process with a failure instead of a line in a log.
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:detect_leaks=1:detect_stack_use_after_return=1"
+# A small quarantine of freed memory: the abuse tests bound the player's peak memory, and the
+# default quarantine (256 MB) would count as the player's own.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:detect_leaks=1:detect_stack_use_after_return=1:quarantine_size_mb=16"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
 # Leaks are checked; only memory that third-party libraries keep for the life of the process
 # is suppressed (see the file for each entry).

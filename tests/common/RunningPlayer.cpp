@@ -36,7 +36,8 @@ RunningPlayer::~RunningPlayer()
     }
 }
 
-bool RunningPlayer::Start(const QStringList &plugins, const QVariantMap &settings, QString *error)
+bool RunningPlayer::Start(const QStringList &plugins, const QVariantMap &settings, QString *error,
+                          Mode mode)
 {
     const auto fail = [error](const QString &why) {
         *error = why;
@@ -66,9 +67,11 @@ bool RunningPlayer::Start(const QStringList &plugins, const QVariantMap &setting
     m_player.setProcessEnvironment(environment);
     m_player.setWorkingDirectory(m_folder.path());
     m_player.setReadChannel(QProcess::StandardError);
-    m_player.start(Path("qpz"), { "-debug" });
+    m_player.start(Path("qpz"), mode == Mode::DebugLog ? QStringList { "-debug" } : QStringList());
     if (!m_player.waitForStarted())
         return fail("the player did not start");
+    if (mode == Mode::Quiet)
+        return true;
     const QDeadlineTimer deadline(StartTimeoutMs);
     while (!LogLines().contains("Init complete!")) {
         if (deadline.hasExpired() || m_player.state() == QProcess::NotRunning)

@@ -19,9 +19,15 @@ class RunningPlayer
 public:
     ~RunningPlayer();
 
+    // With DebugLog the player runs with -debug and Start waits until it has started up; the
+    // debug log costs time per datagram and line, so a measurement runs it Quiet and waits for
+    // the player itself (Start returns once the process runs).
+    enum class Mode { DebugLog, Quiet };
+
     // Plug-in file names from the build's program folder (e.g. "UDP.out.so"), and settings
     // ("Plugins/UDP.out.so/Port") seeded into the player's settings file before it starts.
-    bool Start(const QStringList &plugins, const QVariantMap &settings, QString *error);
+    bool Start(const QStringList &plugins, const QVariantMap &settings, QString *error,
+               Mode mode = Mode::DebugLog);
     // Ends the player as the desktop does; true when it quit cleanly with exit code 0.
     bool Stop();
 
