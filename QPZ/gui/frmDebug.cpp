@@ -46,6 +46,8 @@ void frmDebug::ShowAndAttach()
 void frmDebug::AppendLine(const QString &line)
 {
     m_lines->addItem(line);
+    while (m_lines->count() > MaxLines)
+        delete m_lines->takeItem(0);
     m_lines->setCurrentRow(m_lines->count() - 1);
     m_lines->scrollToBottom();
 }

@@ -15,6 +15,10 @@ class frmDebug : public QWidget, public DebugLogSink
     Q_OBJECT
 
 public:
+    // The window keeps the latest lines only: a stream of datagrams is logged line by line and
+    // would otherwise fill memory. The terminal (standard error) still gets every line.
+    static constexpr int MaxLines = 10'000;
+
     explicit frmDebug(QWidget *parent = nullptr);
     ~frmDebug() override;
 

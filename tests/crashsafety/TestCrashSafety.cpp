@@ -6,6 +6,7 @@
 #include "playlists/PlaylistModel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +55,9 @@ class TestCrashSafety : public QObject
 
     QTemporaryDir m_versionDirs[2];
     QHash<QString, QByteArray> m_versions[2]; // file name -> content
+    // The kills fall at random within this long after the saver starts saving: at least a
+    // few rounds of saving, which take longer in a sanitizer build or on a loaded machine.
+    int m_killWindowUs = 30'000;
 
 private slots:
     void initTestCase()
@@ -61,7 +67,10 @@ private slots:
         QTemporaryDir againDir;
         QVERIFY(SaveVersions(m_versionDirs[0].path(), 1));
         QVERIFY(SaveVersions(m_versionDirs[1].path(), 2));
+        QElapsedTimer threeRounds;
+        threeRounds.start();
         QVERIFY(SaveVersions(againDir.path(), 3));
+        m_killWindowUs = std::max(m_killWindowUs, int(threeRounds.nsecsElapsed() / 1000));
         for (const QString &name : SavedFiles) {
             for (int version : { 0, 1 })
                 m_versions[version][name]
@@ -109,7 +118,7 @@ private slots:
             saver.setProcessEnvironment(SaverEnvironment(work.path()));
             saver.start(QStringLiteral(QPZ_CRASH_SAVER), { work.path() });
             QVERIFY(saver.waitForReadyRead(30'000));
-            QThread::usleep(QRandomGenerator::global()->bounded(30'000));
+            QThread::usleep(QRandomGenerator::global()->bounded(m_killWindowUs));
             saver.kill();
             QVERIFY(saver.waitForFinished(30'000));
             QCOMPARE(saver.exitStatus(), QProcess::CrashExit);

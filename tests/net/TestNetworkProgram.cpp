@@ -198,8 +198,12 @@ private slots:
             QTRY_VERIFY(LogLines().contains("Closed WSK 2"));
             RemoteClient fourth(RemotePort);
             fourth.ReceiveThrough(LoginRequest);
+            // The highest slot ends first, so that slot 2 is the highest when it ends: the
+            // player may see the two ends in either order otherwise.
+            third.Socket().disconnectFromHost();
+            QTRY_VERIFY(LogLines().contains("Unloaded WSK 3"));
         }
-        QTRY_VERIFY(LogLines().contains("Unloaded WSK 3"));
+        QTRY_VERIFY(LogLines().contains("Unloaded WSK 2"));
         QCOMPARE(LogLines().filter("Loaded WSK"),
                  QStringList({ "Loaded WSK 1", "Loaded WSK 2", "Loaded WSK 3", "Loaded WSK 2" }));
         QVERIFY(LogLines().contains("WSK 1: noop"));

@@ -341,9 +341,16 @@ void TestShellSequence::debugWindowDropsLinesOnceClosed()
     QCOMPARE(messages.Texts, QStringList { "a line too long for the window" });
     QCOMPARE(messages.Icons.at(0), MessageIcon::Information);
 
+    // A flood of lines keeps only the latest.
+    for (int k = 0; k < frmDebug::MaxLines; ++k)
+        DebugLog(QString::number(k));
+    QCOMPARE(list->count(), frmDebug::MaxLines);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("0"));
+    QCOMPARE(list->currentRow(), frmDebug::MaxLines - 1);
+
     window.close();
     DebugLog(QStringLiteral("after closing"));
-    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->count(), frmDebug::MaxLines);
 }
 
 void TestShellSequence::minimisingHidesOnlyWithTrayIcon_data()

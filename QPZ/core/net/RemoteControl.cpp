@@ -12,15 +12,19 @@
 
 namespace {
 
-constexpr char Backspace = 8;
 // A connection that is ended waits at most this long for its last reply to leave.
 constexpr int DisposeTimeoutMs = 5000;
+// Connections the system completes before the player takes them. With the default of 50, a
+// burst of clients overflows the queue; the system then leaves the excess half-open, and they
+// wait up to a minute without a greeting or a refusal.
+constexpr int ListenBacklog = 1024;
 
 } // namespace
 
 RemoteControl::RemoteControl(RemoteActions actions, quint16 port, QObject *parent)
     : QObject(parent), m_actions(std::move(actions)), m_port(port), m_slots(1)
 {
+    m_listener.setListenBacklogSize(ListenBacklog);
     connect(&m_listener, &QTcpServer::newConnection, this, &RemoteControl::Accept);
     connect(&m_idleCheck, &QTimer::timeout, this, &RemoteControl::DropIdleLogins);
     SetLimits(m_limits);
@@ -82,8 +86,7 @@ void RemoteControl::Accept()
         const int index = int(free - m_slots.begin());
         Slot &slot = *free;
         slot.Socket = socket;
-        slot.LineBuffer.clear();
-        slot.LoggedIn = false;
+        slot.Session = RemoteSession(m_limits.MaxLineBytes, index);
         ++slot.Connection;
         slot.LastInput.start();
         DebugLog(QStringLiteral("Loaded WSK %1").arg(index));
@@ -116,31 +119,13 @@ void RemoteControl::Receive(QTcpSocket *socket)
         return;
     Slot &slot = m_slots[size_t(index)];
     slot.LastInput.start();
-    slot.LineBuffer += socket->readAll();
-
-    // A terminal in character mode sends each key alone, a backspace among them.
-    if (slot.LineBuffer.endsWith(Backspace)) {
-        slot.LineBuffer.chop(slot.LineBuffer.size() >= 2 ? 2 : 1);
-    }
-    if (slot.LineBuffer.endsWith('\n')) {
-        // Everything up to the final line feed is one command line; the buffer is emptied
-        // before it runs, so lines completed while it runs start afresh.
-        QByteArray line = std::exchange(slot.LineBuffer, {});
-        line.chop(line.endsWith("\r\n") ? 2 : 1);
-        Execute(index, line);
-    } else if (slot.LineBuffer.size() > m_limits.MaxLineBytes) {
-        Send(index, QStringLiteral("Line too long, closing connection.\r\n"));
-        CloseSlot(index);
-    }
+    if (const std::optional<RemoteOutcome> outcome
+        = slot.Session.Receive(socket->readAll(), m_actions))
+        Follow(index, *outcome);
 }
 
-void RemoteControl::Execute(int index, const QByteArray &bytes)
+void RemoteControl::Follow(int index, const RemoteOutcome &outcome)
 {
-    const QString line = AnsiToUnicode(bytes);
-    if (DebugMode)
-        DebugLog(QStringLiteral("WSK %1: %2").arg(index).arg(line));
-    Slot &slot = m_slots[size_t(index)];
-    const RemoteOutcome outcome = RunRemoteCommand(line, slot.LoggedIn, m_actions);
     switch (outcome.Follow) {
     case RemoteOutcome::Then::Reply:
         Send(index, outcome.Reply);
@@ -186,8 +171,7 @@ void RemoteControl::CloseSlot(int index)
     Slot &slot = m_slots[size_t(index)];
     if (QTcpSocket *socket = std::exchange(slot.Socket, nullptr))
         Dispose(socket);
-    slot.LineBuffer.clear();
-    slot.LoggedIn = false;
+    slot.Session = RemoteSession();
     if (size_t(index) == m_slots.size() - 1) {
         m_slots.pop_back();
         DebugLog(QStringLiteral("Unloaded WSK %1").arg(index));
@@ -204,7 +188,8 @@ void RemoteControl::DropIdleLogins()
         return;
     for (size_t i = 1; i < m_slots.size(); ++i) {
         const Slot &slot = m_slots[i];
-        if (slot.Socket && !slot.LoggedIn && slot.LastInput.hasExpired(m_limits.LoginIdleMs)) {
+        if (slot.Socket && !slot.Session.LoggedIn()
+            && slot.LastInput.hasExpired(m_limits.LoginIdleMs)) {
             Send(int(i), QStringLiteral("Login timed out, closing connection.\r\n"));
             CloseSlot(int(i));
         }

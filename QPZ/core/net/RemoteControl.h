@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/RemoteCommands.h"
+#include "net/RemoteSession.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -59,8 +60,7 @@ private:
     struct Slot
     {
         QTcpSocket *Socket = nullptr; // null: the endpoint is closed
-        QByteArray LineBuffer;
-        bool LoggedIn = false;
+        RemoteSession Session; // the line buffer and the login state
         // Counts the connections the slot has carried, so a late reply (toggleplay) never
         // reaches a later client of the same slot.
         quint64 Connection = 0;
@@ -70,7 +70,7 @@ private:
     void Accept();
     void Refuse(QTcpSocket *socket);
     void Receive(QTcpSocket *socket);
-    void Execute(int slot, const QByteArray &line);
+    void Follow(int slot, const RemoteOutcome &outcome);
     void TogglePlayThenReply(int slot, const QString &reply);
     void Send(int slot, const QString &text);
     // The close handling: the peer closed the slot, or the server ended it.

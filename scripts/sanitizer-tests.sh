@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds QPZ with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs the
+# whole ctest suite there. Any sanitizer report aborts the process that made it, so the test
+# fails and with it this script. Extra arguments go to ctest (e.g. -R test_net).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-asan"
+
+# Tests left out of this run, each with its reason:
+# - package_debian12 installs the Debian package (a normal release build) into a chroot; it
+#   tests packaging, not our code, and the sanitizer runtime is not part of the package.
+excluded=(package_debian12)
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQPZ_ASAN=ON \
+  -DQPZ_UBSAN=ON -DQPZ_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+# halt_on_error: the first report ends the process with a failure instead of a line in a log.
+# A small quarantine of freed memory: the abuse tests bound the player's peak memory, and the
+# default quarantine (256 MB) would count as the player's own.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:detect_leaks=1:detect_stack_use_after_return=1:quarantine_size_mb=16"
+export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
+# Leaks are checked; only memory that third-party libraries keep for the life of the process
+# is suppressed (see the file for each entry).
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
+
+exclude_regex=$(printf '^%s$|' "${excluded[@]}")
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" -E "${exclude_regex%|}" "$@"
