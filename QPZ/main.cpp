@@ -18,10 +18,13 @@
 #include "playlists/PlaylistModel.h"
 #include "shell/ApplyConfig.h"
 #include "shell/CommandLine.h"
+#include "web/NotifyPlayer.h"
+#include "web/WebServer.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -73,6 +76,28 @@ void PlugInNetworkServices(UdpFrameInput &udpInput, RemoteControl &remote)
     ConfigHooks().BindUdpInput = [&udpInput](int port) { udpInput.Bind(port); };
     ConfigHooks().CloseRemoteListener = [&remote] { remote.CloseListener(); };
     ConfigHooks().ListenRemoteControl = [&remote] { remote.Listen(); };
+}
+
+// The web remote reaches what the remote control reaches, and the playlist and notices.
+void PlugInWebRemote(WebServer &web)
+{
+    ConfigHooks().ListenWebRemote = [&web] { web.Start(WebSettings::Load()); };
+}
+
+WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, NotifyPlayer &notices)
+{
+    WebPlayer player;
+    player.Remote = RemoteActionsFor(playlist, runner);
+    player.Playlist = &playlist;
+    player.Notices = &notices;
+    // Starting returns only when playback ends: run it from the event loop, after the reply.
+    player.StartPlayLater = [&runner] {
+        QTimer::singleShot(0, &runner, [&runner] {
+            if (!runner.IsPlaying())
+                runner.TogglePlay();
+        });
+    };
+    return player;
 }
 
 } // namespace
@@ -142,6 +167,10 @@ int main(int argc, char *argv[])
     UdpFrameInput udpInput;
     RemoteControl remote(RemoteActionsFor(playlist, runner));
     PlugInNetworkServices(udpInput, remote);
+    NotifyPlayer notices;
+    WebServer web(WebPlayerFor(playlist, runner, notices));
+    QObject::connect(&runner, &PlaylistRunner::PlayingChanged, &web, &WebServer::PushState);
+    PlugInWebRemote(web);
 
     RunStartUp(shell);
     app.exec();

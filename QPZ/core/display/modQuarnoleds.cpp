@@ -11,6 +11,7 @@ quint8 TransitionType = 0;
 namespace {
 SimulationSink *simulationSink = nullptr;
 PluginSink *pluginSink = nullptr;
+std::function<void(const LedFrame &)> frameListener;
 
 bool SlotActive(int slot)
 {
@@ -28,6 +29,11 @@ void SetPluginSink(PluginSink *sink)
     pluginSink = sink;
 }
 
+void SetFrameListener(std::function<void(const LedFrame &)> listener)
+{
+    frameListener = std::move(listener);
+}
+
 void OutputFrame(bool Force, bool Keep)
 {
     if (Config.InputMode == InputModeNames[1] && !Force)
@@ -40,6 +46,8 @@ void OutputFrame(bool Force, bool Keep)
     }
 
     LastFrame = CurrentFrame;
+    if (frameListener)
+        frameListener(LastFrame);
     if (!Config.OutputEnabled)
         return;
 
