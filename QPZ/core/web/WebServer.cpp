@@ -172,6 +172,10 @@ bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         return true;
     }
     const QString path = request.url().path();
+    // A WebSocket handshake is claimed without an answer; the WebSocket server takes the
+    // connection over and answers it.
+    if (request.value(QByteArrayLiteral("upgrade")).compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
     const QByteArray method = MethodName(request.method());
     for (const PageFile &file : PageFiles) {
         if (path != QLatin1String(file.Path) || method != "GET")
