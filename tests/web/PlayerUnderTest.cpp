@@ -89,7 +89,8 @@ PlayerUnderTest::PlayerUnderTest(const Options &options)
     SetDefaultConfig();
     Config.MoviesDir = m_folder.path();
     // Loaded at start, not played.
-    Config.LastPlaylist = m_folder.filePath("show.qpp");
+    if (m_options.WithPlaylist)
+        Config.LastPlaylist = m_folder.filePath("show.qpp");
     Config.RemotePasswordRequired = !m_options.Password.isEmpty();
     Config.RemotePassword = m_options.Password;
     SaveConfig(m_folder.filePath("QPZ.cfg"));
@@ -128,15 +129,10 @@ bool PlayerUnderTest::Start()
     // Start-up plays the last playlist and finishes only when that playback ends: stopped
     // through the web remote, the player is ready and idle.
     QDeadlineTimer deadline(StartTimeoutMs);
-    while (!Log().contains("Web remote listening on")) {
-        if (deadline.hasExpired() || m_player.state() == QProcess::NotRunning)
-            return false;
-        m_player.waitForReadyRead(100);
-    }
     while (!Log().contains("Init complete!")) {
         if (deadline.hasExpired() || m_player.state() == QProcess::NotRunning)
             return false;
-        if (State().value("playing").toBool())
+        if (Log().contains("Web remote listening on") && State().value("playing").toBool())
             Http("POST", QStringLiteral("/api/stop"));
         m_player.waitForReadyRead(100);
     }

@@ -22,6 +22,7 @@ public:
         QString Address = QStringLiteral("127.0.0.1");
         QString Password; // set: the remote-control password is required and is this
         quint16 Port = 0; // 0: a free one
+        bool WithPlaylist = true; // false: start-up has no playlist to play
     };
 
     explicit PlayerUnderTest(const Options &options);

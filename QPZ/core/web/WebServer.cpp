@@ -166,16 +166,17 @@ void WebServer::Reply(const QHttpServerRequest &request, QTcpSocket *socket,
 
 bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    // A WebSocket handshake is claimed without an answer; the WebSocket server takes the
+    // connection over, and AcceptWebSockets checks its path and password (also from the URL,
+    // as a browser's WebSocket sends no header of its own).
+    if (request.value(QByteArrayLiteral("upgrade")).compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
     if (!Authorized(request)) {
         Reply(request, socket, ErrorReply(401, QStringLiteral("the password is missing or wrong")),
               true);
         return true;
     }
     const QString path = request.url().path();
-    // A WebSocket handshake is claimed without an answer; the WebSocket server takes the
-    // connection over and answers it.
-    if (request.value(QByteArrayLiteral("upgrade")).compare("websocket", Qt::CaseInsensitive) == 0)
-        return true;
     const QByteArray method = MethodName(request.method());
     for (const PageFile &file : PageFiles) {
         if (path != QLatin1String(file.Path) || method != "GET")
