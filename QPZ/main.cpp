@@ -87,6 +87,7 @@ int main(int argc, char *argv[])
     UdpFrameInput udpInput;
     RemoteControl remote(RemoteActionsFor(playlist, runner));
     PlugInNetworkServices(udpInput, remote);
+    WebRemoteServices web(playlist, runner);
 
     RunStartUp(shell);
     app.exec();

@@ -8,6 +8,7 @@ packages=(
   xvfb xauth imagemagick trayer dbus fonts-dejavu-core socat
   dpkg-dev file lintian desktop-file-utils appstream debootstrap python3
   libpulse-dev libfftw3-dev pulseaudio pulseaudio-utils sox
+  qt6-httpserver-dev qt6-websockets-dev chromium
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 
 #include "api/HostServices.h"
 #include "api/SettingsStore.h"
+#include "display/ColumnBytes.h"
 #include "portio/PortNames.h"
 
 #include <QApplication>
@@ -15,20 +16,6 @@ const QString PortNrKey = QStringLiteral("PortNr");
 const QString SettingsKey = QStringLiteral("Settings");
 const QString DefaultLineSettings = QStringLiteral("9600,N,8,1");
 constexpr qint64 RetryIntervalMs = 1000;
-
-// One byte per column, column 1 first; row 1 is bit 7, row 8 bit 0.
-QByteArray ColumnMessage(const LedFrame &frame)
-{
-    QByteArray message(LedFrame::Columns, '\0');
-    for (int column = 1; column <= LedFrame::Columns; ++column) {
-        quint8 byte = 0;
-        for (int row = 1; row <= LedFrame::Rows; ++row)
-            if (frame.IsLit(column, row))
-                byte |= quint8(1 << (8 - row));
-        message[column - 1] = char(byte);
-    }
-    return message;
-}
 
 } // namespace
 
@@ -74,7 +61,7 @@ bool clsS_QL_S::OutputToDevice(const LedFrame &OutputData)
 {
     if (!OpenPort())
         return false;
-    const QByteArray message = ColumnMessage(OutputData);
+    const QByteArray message = ColumnBytes(OutputData);
     // Handed to the device at once; what the device cannot take yet leaves with the events.
     if (m_port.write(message) != message.size() || !m_port.flush()
         || m_port.error() != QSerialPort::NoError) {

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QTimer>
 
 void PrepareShell(Shell &shell, const CommandLine &commandLine, SingleInstance &instance)
 {
@@ -65,6 +66,33 @@ void PlugInNetworkServices(UdpFrameInput &udpInput, RemoteControl &remote)
     ConfigHooks().BindUdpInput = [&udpInput](int port) { udpInput.Bind(port); };
     ConfigHooks().CloseRemoteListener = [&remote] { remote.CloseListener(); };
     ConfigHooks().ListenRemoteControl = [&remote] { remote.Listen(); };
+}
+
+namespace {
+
+WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, NotifyPlayer &notices)
+{
+    WebPlayer player;
+    player.Remote = RemoteActionsFor(playlist, runner);
+    player.Playlist = &playlist;
+    player.Notices = &notices;
+    // Starting returns only when playback ends: run it from the event loop, after the reply.
+    player.StartPlayLater = [&runner] {
+        QTimer::singleShot(0, &runner, [&runner] {
+            if (!runner.IsPlaying())
+                runner.TogglePlay();
+        });
+    };
+    return player;
+}
+
+} // namespace
+
+WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner)
+    : m_web(WebPlayerFor(playlist, runner, m_notices))
+{
+    QObject::connect(&runner, &PlaylistRunner::PlayingChanged, &m_web, &WebServer::PushState);
+    ConfigHooks().ListenWebRemote = [this] { m_web.Start(WebSettings::Load()); };
 }
 
 AudioServices::AudioServices(Shell &shell) : m_mediaPlayers(QDBusConnection::sessionBus())

@@ -3,6 +3,8 @@
 #include "net/RemoteCommands.h"
 #include "platform/MprisWatcher.h"
 #include "platform/PulseMonitorLink.h"
+#include "web/NotifyPlayer.h"
+#include "web/WebServer.h"
 
 class PlaylistModel;
 class PlaylistRunner;
@@ -40,4 +42,17 @@ public:
 private:
     PulseMonitorLink m_audioLink;
     MprisWatcher m_mediaPlayers;
+};
+
+// The web remote: it reaches what the remote control reaches, the playlist and the notices,
+// pushes the runner's changes to its live views and listens as the settings store says each
+// time the configuration is applied.
+class WebRemoteServices
+{
+public:
+    WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner);
+
+private:
+    NotifyPlayer m_notices;
+    WebServer m_web;
 };

@@ -67,6 +67,7 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
     RemoteControl remote(RemoteActionsFor(playlist, runner));
     PlugInNetworkServices(udpInput, remote);
     PlugInHeadlessServices(udpInput);
+    WebRemoteServices web(playlist, runner);
 
     RunHeadlessStartUp(shell);
     app.exec();

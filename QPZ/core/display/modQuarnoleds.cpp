@@ -12,6 +12,7 @@ bool UdpInputHandedBack = false;
 namespace {
 SimulationSink *simulationSink = nullptr;
 PluginSink *pluginSink = nullptr;
+std::function<void(const LedFrame &)> frameListener;
 
 bool SlotActive(int slot)
 {
@@ -29,6 +30,11 @@ void SetPluginSink(PluginSink *sink)
     pluginSink = sink;
 }
 
+void SetFrameListener(std::function<void(const LedFrame &)> listener)
+{
+    frameListener = std::move(listener);
+}
+
 void OutputFrame(bool Force, bool Keep)
 {
     if (Config.InputMode == InputModeNames[1] && !Force && !UdpInputHandedBack)
@@ -41,6 +47,8 @@ void OutputFrame(bool Force, bool Keep)
     }
 
     LastFrame = CurrentFrame;
+    if (frameListener)
+        frameListener(LastFrame);
     if (!Config.OutputEnabled)
         return;
 

@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 // The frame buffers shared by every producer and the single delivery routine.
 
 // The working frame: producers switch pixels on and call OutputFrame.
@@ -23,6 +25,10 @@ extern bool UdpInputHandedBack;
 // Connects the frame output to its receivers. Either may be null (nothing there yet).
 void SetSimulationSink(SimulationSink *sink);
 void SetPluginSink(PluginSink *sink);
+
+// Told of every frame that becomes LastFrame, whether output is enabled or not (the web
+// remote's live view). An empty function: nobody is told.
+void SetFrameListener(std::function<void(const LedFrame &frame)> listener);
 
 // Delivers CurrentFrame to the simulation and every active plug-in. Force delivers even in
 // the "UDP-Port" input mode (only the UDP input passes it; others get through there only

@@ -27,6 +27,8 @@ void ApplyConfig()
         hooks.CloseRemoteListener();
     if (Config.RemoteEnabled && hooks.ListenRemoteControl)
         hooks.ListenRemoteControl();
+    if (hooks.ListenWebRemote)
+        hooks.ListenWebRemote();
 
     if (hooks.FollowDisplayServer)
         hooks.FollowDisplayServer();

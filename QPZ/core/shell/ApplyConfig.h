@@ -19,6 +19,8 @@ struct ApplyConfigHooks
     std::function<void()> CloseRemoteListener;
     // Binds the remote-control listener to its port and listens; reports a taken port itself.
     std::function<void()> ListenRemoteControl;
+    // Listens for the web remote as its settings say (or stops it); reports problems itself.
+    std::function<void()> ListenWebRemote;
     // Moves a kept display-server connection to a changed host or port (closed and opened
     // again); an unchanged or closed connection is left alone.
     std::function<void()> FollowDisplayServer;

@@ -1,0 +1,225 @@
+#include "web/WebApi.h"
+
+#include "config/ConfigRecord.h"
+#include "display/modQuarnoleds.h"
+#include "web/FrameRows.h"
+#include "web/NotifyPlayer.h"
+#include "web/StateJson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+constexpr qsizetype MaxNoticeLength = 1000;
+const QStringList Directions = { QStringLiteral("R->L"), QStringLiteral("L->R"),
+                                 QStringLiteral("O->U"), QStringLiteral("U->O") };
+
+QByteArray Json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// Text that goes into a command line or onto the display: no line ends or other controls.
+bool HasControlCharacters(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+bool IsUdpMode()
+{
+    return Config.InputMode == InputModeNames[1];
+}
+
+} // namespace
+
+WebReply ErrorReply(int status, const QString &message)
+{
+    return { status, Json({ { QStringLiteral("error"), message } }) };
+}
+
+WebApi::WebApi(WebPlayer player)
+    : m_player(std::move(player))
+{
+    const auto on = [this](const QString &command) {
+        return [this, command](const QJsonObject &body) { return Switch(body, command); };
+    };
+    m_routes = {
+        { "GET", QStringLiteral("/api/state"), false, [this](auto &) { return StateReply(); } },
+        { "POST", QStringLiteral("/api/play"), false, [this](auto &) { return Play(); } },
+        { "POST", QStringLiteral("/api/stop"), false, [this](auto &) { return Stop(); } },
+        { "POST", QStringLiteral("/api/next"), false, [this](auto &) { return Next(false); } },
+        { "POST", QStringLiteral("/api/next-movie"), false, [this](auto &) { return Next(true); } },
+        { "PUT", QStringLiteral("/api/output"), true, on(QStringLiteral("setoutput")) },
+        { "PUT", QStringLiteral("/api/repeat"), true, on(QStringLiteral("setrepeat")) },
+        { "PUT", QStringLiteral("/api/shuffle"), true, on(QStringLiteral("setshuffle")) },
+        { "PUT", QStringLiteral("/api/inputmode"), true, [this](auto &b) { return InputMode(b); } },
+        { "POST", QStringLiteral("/api/playlist"), true, [this](auto &b) { return LoadPlaylist(b); } },
+        { "GET", QStringLiteral("/api/frame"), false, [this](auto &) { return Frame(); } },
+        { "PUT", QStringLiteral("/api/frame"), true, [this](auto &b) { return ShowFrame(b); } },
+        { "POST", QStringLiteral("/api/notify"), true, [this](auto &b) { return Notify(b); } },
+    };
+}
+
+WebReply WebApi::Handle(const WebRequest &request)
+{
+    if (request.Body.size() > MaxBodyBytes)
+        return ErrorReply(413, QStringLiteral("the body is larger than 64 KiB"));
+    bool pathKnown = false;
+    for (const Route &route : m_routes) {
+        if (route.Path != request.Path)
+            continue;
+        pathKnown = true;
+        if (route.Method != request.Method)
+            continue;
+        QJsonObject body;
+        if (route.NeedsBody) {
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(request.Body, &error);
+            if (error.error != QJsonParseError::NoError)
+                return ErrorReply(400, QStringLiteral("bad JSON: %1 at offset %2")
+                                           .arg(error.errorString())
+                                           .arg(error.offset));
+            if (!document.isObject())
+                return ErrorReply(400, QStringLiteral("the body must be a JSON object"));
+            body = document.object();
+        }
+        return route.Run(body);
+    }
+    if (pathKnown)
+        return ErrorReply(405, QStringLiteral("%1 is not allowed on %2")
+                                   .arg(QString::fromLatin1(request.Method), request.Path));
+    return ErrorReply(404, QStringLiteral("no such resource: %1").arg(request.Path));
+}
+
+QJsonObject WebApi::State() const
+{
+    const bool notifying = m_player.Notices && m_player.Notices->IsShowing();
+    return PlayerStateJson(*m_player.Playlist, Playing(), notifying);
+}
+
+WebReply WebApi::StateReply(int status) const
+{
+    return { status, Json(State()) };
+}
+
+QString WebApi::RunCommand(const QString &line) const
+{
+    bool loggedIn = true;
+    return RunRemoteCommand(line, loggedIn, m_player.Remote).Reply.trimmed();
+}
+
+bool WebApi::Playing() const
+{
+    return m_player.Remote.IsPlaying && m_player.Remote.IsPlaying();
+}
+
+WebReply WebApi::Play()
+{
+    if (Playing())
+        return ErrorReply(409, QStringLiteral("already playing"));
+    if (m_player.StartPlayLater)
+        m_player.StartPlayLater();
+    return StateReply(202);
+}
+
+WebReply WebApi::Stop()
+{
+    if (!Playing())
+        return ErrorReply(409, QStringLiteral("not playing"));
+    // Stopping returns at once; the loop below ends when it sees the flags.
+    if (m_player.Remote.TogglePlay)
+        m_player.Remote.TogglePlay();
+    return StateReply();
+}
+
+WebReply WebApi::Next(bool movie)
+{
+    if (!Playing())
+        return ErrorReply(409, QStringLiteral("not playing"));
+    RunCommand(movie ? QStringLiteral("next movie") : QStringLiteral("next item"));
+    return StateReply();
+}
+
+WebReply WebApi::Switch(const QJsonObject &body, const QString &command)
+{
+    const QJsonValue on = body.value(QStringLiteral("on"));
+    if (!on.isBool())
+        return ErrorReply(400, QStringLiteral("\"on\" must be true or false"));
+    RunCommand(command + (on.toBool() ? QStringLiteral(" on") : QStringLiteral(" off")));
+    return StateReply();
+}
+
+WebReply WebApi::InputMode(const QJsonObject &body)
+{
+    const QJsonValue mode = body.value(QStringLiteral("mode"));
+    qsizetype index = -1;
+    if (mode.isString())
+        index = InputModeNames.indexOf(mode.toString());
+    else if (mode.isDouble() && mode.toDouble() == mode.toInt(-1))
+        index = mode.toInt();
+    if (index < 0 || index >= InputModeNames.size())
+        return ErrorReply(400, QStringLiteral("\"mode\" must be 0, 1, \"%1\" or \"%2\"")
+                                   .arg(InputModeNames[0], InputModeNames[1]));
+    RunCommand(QStringLiteral("setinputmode %1").arg(index));
+    return StateReply();
+}
+
+WebReply WebApi::LoadPlaylist(const QJsonObject &body)
+{
+    const QString name = body.value(QStringLiteral("name")).toString();
+    if (name.trimmed().isEmpty() || HasControlCharacters(name))
+        return ErrorReply(400, QStringLiteral("\"name\" must be a playlist name on one line"));
+    const QString reply = RunCommand(QStringLiteral("loadplaylist ") + name);
+    if (reply.endsWith(QStringLiteral("not found!")))
+        return ErrorReply(404, reply);
+    return StateReply();
+}
+
+WebReply WebApi::Frame() const
+{
+    return { 200, Json({ { QStringLiteral("rows"), FrameToRows(LastFrame) } }) };
+}
+
+WebReply WebApi::ShowFrame(const QJsonObject &body)
+{
+    QString error;
+    const std::optional<LedFrame> frame = FrameFromRows(body.value(QStringLiteral("rows")), error);
+    if (!frame)
+        return ErrorReply(400, error);
+    if (!IsUdpMode())
+        return ErrorReply(409, QStringLiteral("frames are shown in the input mode \"%1\" only")
+                                   .arg(InputModeNames[1]));
+    // As a received UDP frame is shown.
+    CurrentFrame = *frame;
+    OutputFrame(true, false);
+    return Frame();
+}
+
+WebReply WebApi::Notify(const QJsonObject &body)
+{
+    NotifyPlayer::Notice notice;
+    notice.Text = body.value(QStringLiteral("text")).toString();
+    if (notice.Text.trimmed().isEmpty() || notice.Text.size() > MaxNoticeLength
+        || HasControlCharacters(notice.Text))
+        return ErrorReply(400, QStringLiteral("\"text\" must be 1 to %1 characters on one line")
+                                   .arg(MaxNoticeLength));
+    const QJsonValue speed = body.value(QStringLiteral("speed"));
+    if (!speed.isUndefined()) {
+        if (!speed.isDouble() || speed.toDouble() != speed.toInt(-1) || speed.toInt() > 200)
+            return ErrorReply(400, QStringLiteral("\"speed\" must be a whole number 0..200"));
+        notice.Speed = qint16(speed.toInt());
+    }
+    const QJsonValue direction = body.value(QStringLiteral("direction"));
+    if (!direction.isUndefined()) {
+        if (!Directions.contains(direction.toString()))
+            return ErrorReply(400, QStringLiteral("\"direction\" must be one of %1")
+                                       .arg(Directions.join(QStringLiteral(", "))));
+        notice.Direction = direction.toString();
+    }
+    if (IsUdpMode())
+        return ErrorReply(409, QStringLiteral("the display shows the UDP input"));
+    if (!m_player.Notices || !m_player.Notices->Enqueue(notice))
+        return ErrorReply(409, QStringLiteral("too many notifications are waiting"));
+    return StateReply(202);
+}

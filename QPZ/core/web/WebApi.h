@@ -1,0 +1,83 @@
+#pragma once
+
+#include "net/RemoteCommands.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+
+class NotifyPlayer;
+class PlaylistModel;
+
+// The JSON API of the web remote, free of sockets: a request in, a reply out. The commands
+// that the remote control also has run through its command language, so both follow the same
+// rules.
+struct WebRequest
+{
+    QByteArray Method; // "GET", "PUT", ...
+    QString Path; // "/api/state"
+    QByteArray Body;
+};
+
+struct WebReply
+{
+    int Status = 200;
+    QByteArray Body;
+    QByteArray MimeType = QByteArrayLiteral("application/json");
+};
+
+// What the API reaches in the player.
+struct WebPlayer
+{
+    RemoteActions Remote;
+    const PlaylistModel *Playlist = nullptr;
+    NotifyPlayer *Notices = nullptr;
+    // Runs the play button after the reply has gone: starting playback returns only when it
+    // ends.
+    std::function<void()> StartPlayLater;
+};
+
+class WebApi
+{
+public:
+    static constexpr qsizetype MaxBodyBytes = 64 * 1024;
+
+    explicit WebApi(WebPlayer player);
+
+    WebReply Handle(const WebRequest &request);
+    QJsonObject State() const;
+    // Whether the request may change the player (its state is pushed after it).
+    static bool Changes(const WebRequest &request) { return request.Method != "GET"; }
+
+private:
+    using Handler = std::function<WebReply(const QJsonObject &body)>;
+    struct Route
+    {
+        QByteArray Method;
+        QString Path;
+        bool NeedsBody;
+        Handler Run;
+    };
+
+    WebReply StateReply(int status = 200) const;
+    QString RunCommand(const QString &line) const;
+    bool Playing() const;
+
+    WebReply Play();
+    WebReply Stop();
+    WebReply Next(bool movie);
+    WebReply Switch(const QJsonObject &body, const QString &command);
+    WebReply InputMode(const QJsonObject &body);
+    WebReply LoadPlaylist(const QJsonObject &body);
+    WebReply Frame() const;
+    WebReply ShowFrame(const QJsonObject &body);
+    WebReply Notify(const QJsonObject &body);
+
+    WebPlayer m_player;
+    std::vector<Route> m_routes;
+};
+
+// An error reply: {"error": message}.
+WebReply ErrorReply(int status, const QString &message);

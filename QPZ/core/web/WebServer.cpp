@@ -1,0 +1,261 @@
+#include "web/WebServer.h"
+
+#include "config/ConfigRecord.h"
+#include "display/ColumnBytes.h"
+#include "display/modQuarnoleds.h"
+#include "log/DebugLog.h"
+#include "playlists/PlaylistModel.h"
+#include "web/BodyLimitServer.h"
+#include "web/NotifyPlayer.h"
+#include "web/WebAuth.h"
+
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+namespace {
+
+constexpr int StateCheckMs = 250;
+// A live view that falls this far behind loses frames rather than filling the memory.
+constexpr qint64 MaxQueuedFrameBytes = 256 * 1024;
+const QString FramesPath = QStringLiteral("/ws/frames");
+
+QByteArray MethodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    default: return "OTHER";
+    }
+}
+
+// The files of the page, built into the program.
+struct PageFile
+{
+    const char *Path;
+    const char *Resource;
+    const char *MimeType;
+};
+constexpr PageFile PageFiles[] = {
+    { "/", ":/web/index.html", "text/html; charset=utf-8" },
+    { "/app.js", ":/web/app.js", "text/javascript; charset=utf-8" },
+    { "/app.css", ":/web/app.css", "text/css; charset=utf-8" },
+};
+
+QString PasswordIfSet()
+{
+    return Config.RemotePasswordRequired ? Config.RemotePassword : QString();
+}
+
+} // namespace
+
+WebServer::WebServer(WebPlayer player, QObject *parent)
+    : QAbstractHttpServer(parent)
+    , m_api(player)
+{
+    // The page lives in this static library, whose resources the linker drops unless asked.
+    Q_INIT_RESOURCE(web);
+    // Changes of the playlist, its switches, the playing row and notifications are pushed
+    // as they happen.
+    if (const PlaylistModel *playlist = player.Playlist) {
+        connect(playlist, &QAbstractItemModel::modelReset, this, &WebServer::PushState);
+        connect(playlist, &QAbstractItemModel::layoutChanged, this, &WebServer::PushState);
+        connect(playlist, &QAbstractItemModel::dataChanged, this, &WebServer::PushState);
+        connect(playlist, &QAbstractItemModel::rowsInserted, this, &WebServer::PushState);
+        connect(playlist, &QAbstractItemModel::rowsRemoved, this, &WebServer::PushState);
+        connect(playlist, &PlaylistModel::RepeatChanged, this, &WebServer::PushState);
+        connect(playlist, &PlaylistModel::ShuffleChanged, this, &WebServer::PushState);
+        connect(playlist->Selection(), &QItemSelectionModel::currentChanged, this,
+                &WebServer::PushState);
+    }
+    if (player.Notices)
+        connect(player.Notices, &NotifyPlayer::ShowingChanged, this, &WebServer::PushState);
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this,
+            &WebServer::AcceptWebSockets);
+    m_stateCheck.setInterval(StateCheckMs);
+    connect(&m_stateCheck, &QTimer::timeout, this, &WebServer::PushState);
+}
+
+WebServer::~WebServer()
+{
+    Stop();
+}
+
+bool WebServer::Start(const WebSettings &settings)
+{
+    Stop();
+    if (!settings.Enabled)
+        return false;
+    const QHostAddress address(settings.Address);
+    if (address.isNull()) {
+        ReportStatus(QStringLiteral("Web-Fernsteuerung: die Adresse \"%1\" ist ungültig.")
+                         .arg(settings.Address));
+        return false;
+    }
+    m_needsPassword = ReachesBeyondLoopback(settings.Address);
+    if (m_needsPassword && PasswordIfSet().isEmpty()) {
+        ReportStatus(QStringLiteral("Web-Fernsteuerung: ohne Passwort der Remote-Steuerung nur "
+                                    "auf 127.0.0.1 erreichbar, nicht auf %1.")
+                         .arg(settings.Address));
+        return false;
+    }
+    auto *listener = new BodyLimitServer(WebApi::MaxBodyBytes, this);
+    if (!listener->listen(address, settings.Port)) {
+        delete listener;
+        ReportStatus(QStringLiteral("Web-Fernsteuerung: der Port %1 ist bereits belegt.")
+                         .arg(settings.Port));
+        return false;
+    }
+    bind(listener);
+    m_listener = listener;
+    SetFrameListener([this](const LedFrame &frame) { SendFrame(frame); });
+    DebugLog(QStringLiteral("Web remote listening on %1:%2")
+                 .arg(settings.Address)
+                 .arg(m_listener->serverPort()));
+    return true;
+}
+
+void WebServer::Stop()
+{
+    SetFrameListener({});
+    m_stateCheck.stop();
+    for (const QPointer<QWebSocket> &client : std::as_const(m_clients)) {
+        if (client)
+            client->close(QWebSocketProtocol::CloseCodeGoingAway);
+    }
+    m_clients.clear();
+    delete m_listener;
+    m_listener = nullptr;
+}
+
+quint16 WebServer::Port() const
+{
+    return m_listener ? m_listener->serverPort() : 0;
+}
+
+bool WebServer::Authorized(const QHttpServerRequest &request) const
+{
+    if (!m_needsPassword)
+        return true;
+    return AuthorizationMatches(request.value(QByteArrayLiteral("authorization")),
+                                PasswordIfSet());
+}
+
+void WebServer::Reply(const QHttpServerRequest &request, QTcpSocket *socket,
+                      const WebReply &reply, bool challenge)
+{
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.Status));
+    responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.MimeType);
+    responder.writeHeader(QByteArrayLiteral("Content-Length"),
+                          QByteArray::number(reply.Body.size()));
+    responder.writeHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
+    if (challenge)
+        responder.writeHeader(QByteArrayLiteral("WWW-Authenticate"),
+                              QByteArrayLiteral("Basic realm=\"QPZ\""));
+    responder.writeBody(reply.Body);
+}
+
+bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    // A WebSocket handshake is claimed without an answer; the WebSocket server takes the
+    // connection over, and AcceptWebSockets checks its path and password (also from the URL,
+    // as a browser's WebSocket sends no header of its own).
+    if (request.value(QByteArrayLiteral("upgrade")).compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
+    if (!Authorized(request)) {
+        Reply(request, socket, ErrorReply(401, QStringLiteral("the password is missing or wrong")),
+              true);
+        return true;
+    }
+    const QString path = request.url().path();
+    const QByteArray method = MethodName(request.method());
+    for (const PageFile &file : PageFiles) {
+        if (path != QLatin1String(file.Path) || method != "GET")
+            continue;
+        QFile resource(QString::fromLatin1(file.Resource));
+        resource.open(QIODevice::ReadOnly);
+        Reply(request, socket, { 200, resource.readAll(), file.MimeType });
+        return true;
+    }
+    const WebRequest apiRequest { method, path, request.body() };
+    const WebReply reply = m_api.Handle(apiRequest);
+    Reply(request, socket, reply);
+    if (WebApi::Changes(apiRequest))
+        PushState();
+    return true;
+}
+
+void WebServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    Reply(request, socket, ErrorReply(404, QStringLiteral("not found")));
+}
+
+void WebServer::AcceptWebSockets()
+{
+    while (hasPendingWebSocketConnections()) {
+        QWebSocket *client = nextPendingWebSocketConnection().release();
+        client->setParent(this);
+        const QString token = QUrlQuery(client->requestUrl()).queryItemValue(QStringLiteral("token"));
+        const bool allowed = !m_needsPassword
+            || AuthorizationMatches(client->request().rawHeader("Authorization"), PasswordIfSet())
+            || TokenMatches(token, PasswordIfSet());
+        if (client->requestUrl().path() != FramesPath || !allowed) {
+            client->close(QWebSocketProtocol::CloseCodePolicyViolated,
+                          allowed ? QStringLiteral("not found") : QStringLiteral("unauthorized"));
+            client->deleteLater();
+            continue;
+        }
+        connect(client, &QWebSocket::disconnected, this, [this, client] {
+            m_clients.removeAll(client);
+            if (m_clients.isEmpty())
+                m_stateCheck.stop();
+            client->deleteLater();
+        });
+        m_clients.append(client);
+        m_stateCheck.start();
+        // A new view starts with the state and the picture on the display.
+        client->sendTextMessage(QString::fromUtf8(StateMessage()));
+        client->sendBinaryMessage(ColumnBytes(LastFrame));
+    }
+}
+
+void WebServer::SendFrame(const LedFrame &frame)
+{
+    if (m_clients.isEmpty())
+        return;
+    const QByteArray bytes = ColumnBytes(frame);
+    for (const QPointer<QWebSocket> &client : std::as_const(m_clients)) {
+        if (client && client->bytesToWrite() < MaxQueuedFrameBytes)
+            client->sendBinaryMessage(bytes);
+    }
+}
+
+QByteArray WebServer::StateMessage() const
+{
+    QJsonObject state = m_api.State();
+    state.insert(QStringLiteral("event"), QStringLiteral("state"));
+    return QJsonDocument(state).toJson(QJsonDocument::Compact);
+}
+
+void WebServer::PushState()
+{
+    if (m_clients.isEmpty())
+        return;
+    const QByteArray json = StateMessage();
+    if (json == m_lastState)
+        return;
+    m_lastState = json;
+    for (const QPointer<QWebSocket> &client : std::as_const(m_clients)) {
+        if (client)
+            client->sendTextMessage(QString::fromUtf8(json));
+    }
+}

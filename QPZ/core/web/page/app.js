@@ -1,0 +1,129 @@
+// The web remote's page: the live display and the state come over one WebSocket; buttons and
+// switches call the JSON API.
+"use strict";
+
+const COLUMNS = 18;
+const ROWS = 8;
+const token = new URLSearchParams(location.search).get("token");
+const cells = [];
+let state = null;
+
+function $(id) { return document.getElementById(id); }
+
+function buildDisplay() {
+  const display = $("display");
+  for (let row = 1; row <= ROWS; row++) {
+    for (let column = 1; column <= COLUMNS; column++) {
+      const cell = document.createElement("div");
+      cell.className = "led";
+      cell.dataset.column = column;
+      cell.dataset.row = row;
+      display.appendChild(cell);
+      cells.push(cell);
+    }
+  }
+}
+
+// 18 bytes, one per column; row 1 is bit 7, row 8 bit 0.
+function showFrame(bytes) {
+  if (bytes.length !== COLUMNS) return;
+  for (let row = 1; row <= ROWS; row++) {
+    const bit = 1 << (8 - row);
+    for (let column = 1; column <= COLUMNS; column++) {
+      cells[(row - 1) * COLUMNS + column - 1].classList.toggle("on", (bytes[column - 1] & bit) !== 0);
+    }
+  }
+}
+
+function say(text) { $("message").textContent = text || ""; }
+
+async function api(method, path, body) {
+  const headers = {};
+  if (token) headers.Authorization = "Bearer " + token;
+  if (body !== undefined) headers["Content-Type"] = "application/json";
+  try {
+    const response = await fetch("api/" + path, {
+      method, headers, body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const reply = await response.json().catch(() => ({}));
+    if (!response.ok) { say(reply.error || response.statusText); return null; }
+    say("");
+    if (reply.playlist) showState(reply);
+    return reply;
+  } catch (error) {
+    say("Keine Verbindung zum Player");
+    return null;
+  }
+}
+
+function showState(next) {
+  state = next;
+  $("output").checked = state.output;
+  $("repeat").checked = state.repeat;
+  $("shuffle").checked = state.shuffle;
+  $("inputmode").value = String(state.inputModeIndex);
+  $("play").disabled = state.playing;
+  $("stop").disabled = !state.playing;
+  $("next").disabled = !state.playing;
+  $("next-movie").disabled = !state.playing;
+  $("now-playing").textContent = state.notifying ? "Nachricht wird angezeigt"
+    : state.current ? "▶ " + state.current.name : (state.playing ? "" : "gestoppt");
+  $("playlist-path").textContent = state.playlist.path;
+  const list = $("playlist");
+  list.replaceChildren(...state.playlist.entries.map((entry) => {
+    const item = document.createElement("li");
+    item.textContent = entry.name || entry.filename;
+    item.title = entry.filename;
+    item.classList.toggle("unchecked", !entry.checked);
+    const playing = state.current !== null && state.current.index === entry.index;
+    item.classList.toggle("playing", playing);
+    if (playing) item.setAttribute("aria-current", "true");
+    return item;
+  }));
+}
+
+function connect(delay) {
+  const scheme = location.protocol === "https:" ? "wss:" : "ws:";
+  const url = new URL("ws/frames", location.href);
+  url.protocol = scheme;
+  url.search = token ? "?token=" + encodeURIComponent(token) : "";
+  const socket = new WebSocket(url);
+  socket.binaryType = "arraybuffer";
+  socket.onopen = () => { $("connection").textContent = "verbunden"; $("connection").className = ""; delay = 500; };
+  socket.onmessage = (message) => {
+    if (typeof message.data === "string") {
+      const event = JSON.parse(message.data);
+      if (event.event === "state") showState(event);
+    } else {
+      showFrame(new Uint8Array(message.data));
+    }
+  };
+  socket.onclose = () => {
+    $("connection").textContent = "getrennt";
+    $("connection").className = "off";
+    setTimeout(() => connect(Math.min(delay * 2, 8000)), delay);
+  };
+}
+
+function wire() {
+  for (const button of document.querySelectorAll("[data-action]")) {
+    button.addEventListener("click", () => api("POST", button.dataset.action));
+  }
+  for (const name of ["output", "repeat", "shuffle"]) {
+    $(name).addEventListener("change", (e) => api("PUT", name, { on: e.target.checked }));
+  }
+  $("inputmode").addEventListener("change", (e) => api("PUT", "inputmode", { mode: Number(e.target.value) }));
+  $("notify").addEventListener("submit", async (e) => {
+    e.preventDefault();
+    const text = $("notify-text").value;
+    const sent = await api("POST", "notify", {
+      text, direction: $("notify-direction").value, speed: Number($("notify-speed").value),
+    });
+    if (sent) $("notify-text").value = "";
+  });
+}
+
+buildDisplay();
+wire();
+api("GET", "state");
+connect(500);

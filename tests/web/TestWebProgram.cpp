@@ -1,0 +1,253 @@
+// The web remote of the real program, driven over loopback: every endpoint with its errors,
+// the live view, a notification during a movie, and who may listen where.
+#include "PlayerUnderTest.h"
+
+#include <QJsonArray>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+constexpr int WaitMs = 20000;
+
+const QByteArray LitCorners = R"({"rows":["#................#","..................",
+    "..................","..................","..................","..................",
+    "..................","#................#"]})";
+
+// Ends playback whatever happened in the test, so the next one starts stopped.
+struct StopPlayback
+{
+    PlayerUnderTest &player;
+    ~StopPlayback()
+    {
+        if (player.State().value("playing").toBool())
+            player.Http("POST", "/api/stop");
+    }
+};
+
+int CurrentIndex(const QJsonObject &state)
+{
+    const QJsonValue current = state.value("current");
+    return current.isObject() ? current.toObject().value("index").toInt() : -1;
+}
+
+} // namespace
+
+class TestWebProgram : public QObject
+{
+    Q_OBJECT
+
+private:
+    PlayerUnderTest m_player;
+
+private slots:
+    void initTestCase() { QVERIFY2(m_player.Start(), m_player.Log().constData()); }
+    void stateDescribesThePlaylist();
+    void requestsWithErrors_data();
+    void requestsWithErrors();
+    void switchesChangeTheState_data();
+    void switchesChangeTheState();
+    void playlistLoadsByName();
+    void transportFollowsThePlayer();
+    void frameShownAsTheUdpInputDoes();
+    void oversizedBodiesAreRefused();
+    void notificationPausesTheMovieAndResumesIt();
+};
+
+void TestWebProgram::stateDescribesThePlaylist()
+{
+    const QJsonObject state = m_player.State();
+    QCOMPARE(state.value("playing").toBool(), false);
+    QCOMPARE(state.value("inputMode").toString(), QStringLiteral("Internem Generator"));
+    const QJsonObject playlist = state.value("playlist").toObject();
+    QVERIFY2(playlist.value("path").toString().endsWith("show.qpp"), QJsonDocument(state).toJson().constData());
+    const QJsonArray entries = playlist.value("entries").toArray();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[1].toObject().value("filename").toString(), QStringLiteral("other.qlm"));
+
+    const auto page = m_player.Http("GET", "/");
+    QCOMPARE(page.Status, 200);
+    QVERIFY(page.Body.contains("<div id=\"display\""));
+    QCOMPARE(m_player.Http("GET", "/app.js").Status, 200);
+}
+
+void TestWebProgram::requestsWithErrors_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("unknown path") << QByteArray("GET") << "/api/nothing" << QByteArray() << 404;
+    QTest::newRow("wrong method") << QByteArray("DELETE") << "/api/state" << QByteArray() << 405;
+    QTest::newRow("bad JSON") << QByteArray("PUT") << "/api/output" << QByteArray("{\"on\":") << 400;
+    QTest::newRow("not an object") << QByteArray("PUT") << "/api/output" << QByteArray("[true]") << 400;
+    QTest::newRow("switch not bool") << QByteArray("PUT") << "/api/repeat" << QByteArray(R"({"on":"yes"})") << 400;
+    QTest::newRow("unknown mode") << QByteArray("PUT") << "/api/inputmode" << QByteArray(R"({"mode":2})") << 400;
+    QTest::newRow("playlist no name") << QByteArray("POST") << "/api/playlist" << QByteArray("{}") << 400;
+    QTest::newRow("playlist two lines") << QByteArray("POST") << "/api/playlist" << QByteArray(R"({"name":"show\nexit"})") << 400;
+    QTest::newRow("playlist missing") << QByteArray("POST") << "/api/playlist" << QByteArray(R"({"name":"gone"})") << 404;
+    QTest::newRow("frame short row") << QByteArray("PUT") << "/api/frame" << QByteArray(R"({"rows":["#"]})") << 400;
+    QTest::newRow("frame in own mode") << QByteArray("PUT") << "/api/frame" << LitCorners << 409;
+    QTest::newRow("notify empty") << QByteArray("POST") << "/api/notify" << QByteArray(R"({"text":""})") << 400;
+    QTest::newRow("notify speed") << QByteArray("POST") << "/api/notify" << QByteArray(R"({"text":"a","speed":500})") << 400;
+    QTest::newRow("notify direction") << QByteArray("POST") << "/api/notify" << QByteArray(R"({"text":"a","direction":"up"})") << 400;
+    QTest::newRow("stop when stopped") << QByteArray("POST") << "/api/stop" << QByteArray() << 409;
+    QTest::newRow("next when stopped") << QByteArray("POST") << "/api/next" << QByteArray() << 409;
+    QTest::newRow("next movie when stopped") << QByteArray("POST") << "/api/next-movie" << QByteArray() << 409;
+}
+
+void TestWebProgram::requestsWithErrors()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    const auto reply = m_player.Http(method, path, body);
+    QCOMPARE(reply.Status, status);
+    QVERIFY2(!reply.Json().value("error").toString().isEmpty(), reply.Body.constData());
+}
+
+void TestWebProgram::switchesChangeTheState_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QByteArray>("on");
+    QTest::addColumn<QByteArray>("off");
+
+    QTest::newRow("output") << "/api/output" << "output" << QByteArray(R"({"on":true})") << QByteArray(R"({"on":false})");
+    QTest::newRow("repeat") << "/api/repeat" << "repeat" << QByteArray(R"({"on":true})") << QByteArray(R"({"on":false})");
+    QTest::newRow("shuffle") << "/api/shuffle" << "shuffle" << QByteArray(R"({"on":true})") << QByteArray(R"({"on":false})");
+    QTest::newRow("input mode") << "/api/inputmode" << "inputModeIndex" << QByteArray(R"({"mode":"UDP-Port"})") << QByteArray(R"({"mode":0})");
+}
+
+void TestWebProgram::switchesChangeTheState()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, field);
+    QFETCH(QByteArray, on);
+    QFETCH(QByteArray, off);
+    LiveView view;
+    QVERIFY(view.Open(m_player.Url("/ws/frames").replace("http", "ws")));
+    QTRY_VERIFY_WITH_TIMEOUT(!view.States.isEmpty(), WaitMs);
+
+    for (const QByteArray &body : { off, on, off }) {
+        const bool wanted = body == on;
+        const auto reply = m_player.Http("PUT", path, body);
+        QCOMPARE(reply.Status, 200);
+        QCOMPARE(reply.Json().value(field).toVariant().toInt() != 0, wanted);
+        QCOMPARE(m_player.State().value(field).toVariant().toInt() != 0, wanted);
+        // The live view hears of it without asking.
+        QTRY_COMPARE_WITH_TIMEOUT(view.States.last().value(field).toVariant().toInt() != 0, wanted,
+                                  WaitMs);
+    }
+    m_player.Http("PUT", "/api/output", R"({"on":true})");
+    m_player.Http("PUT", "/api/repeat", R"({"on":true})");
+}
+
+void TestWebProgram::playlistLoadsByName()
+{
+    // Without ".qpp" and without a folder, as the remote control's command takes it.
+    auto reply = m_player.Http("POST", "/api/playlist", R"({"name":"second"})");
+    QCOMPARE(reply.Status, 200);
+    QCOMPARE(reply.Json().value("playlist").toObject().value("entries").toArray().size(), 1);
+    reply = m_player.Http("POST", "/api/playlist",
+                          QJsonDocument(QJsonObject { { "name", m_player.Folder() + "/show.qpp" } })
+                              .toJson());
+    QCOMPARE(reply.Status, 200);
+    QVERIFY(reply.Json().value("playlist").toObject().value("path").toString().endsWith("show.qpp"));
+    QCOMPARE(reply.Json().value("playlist").toObject().value("entries").toArray().size(), 2);
+}
+
+void TestWebProgram::transportFollowsThePlayer()
+{
+    StopPlayback stop { m_player };
+    QCOMPARE(m_player.Http("POST", "/api/play").Status, 202);
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentIndex(m_player.State()), 0, WaitMs);
+    QCOMPARE(m_player.Http("POST", "/api/play").Status, 409);
+
+    QCOMPARE(m_player.Http("POST", "/api/next").Status, 200);
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentIndex(m_player.State()), 1, WaitMs);
+    QCOMPARE(m_player.Http("POST", "/api/next-movie").Status, 200);
+    // A movie entry ends with its movie, so the playlist goes on.
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentIndex(m_player.State()), 0, WaitMs);
+
+    QCOMPARE(m_player.Http("POST", "/api/stop").Status, 200);
+    QTRY_COMPARE_WITH_TIMEOUT(m_player.State().value("playing").toBool(), false, WaitMs);
+    QCOMPARE(m_player.State().value("current"), QJsonValue(QJsonValue::Null));
+}
+
+void TestWebProgram::frameShownAsTheUdpInputDoes()
+{
+    LiveView view;
+    QVERIFY(view.Open(m_player.Url("/ws/frames").replace("http", "ws")));
+    QCOMPARE(m_player.Http("PUT", "/api/inputmode", R"({"mode":1})").Status, 200);
+    const auto reply = m_player.Http("PUT", "/api/frame", LitCorners);
+    m_player.Http("PUT", "/api/inputmode", R"({"mode":0})");
+    QCOMPARE(reply.Status, 200);
+    const QJsonArray rows = m_player.Http("GET", "/api/frame").Json().value("rows").toArray();
+    QCOMPARE(rows.size(), 8);
+    QCOMPARE(rows[0].toString(), QStringLiteral("#................#"));
+    QCOMPARE(rows[1].toString(), QStringLiteral(".................."));
+    QCOMPARE(rows[7].toString(), QStringLiteral("#................#"));
+    // Columns 1 and 18 hold rows 1 and 8: bits 7 and 0.
+    const QByteArray expected = "\x81" + QByteArray(16, '\0') + "\x81";
+    QTRY_VERIFY_WITH_TIMEOUT(view.Frames.contains(expected), WaitMs);
+}
+
+void TestWebProgram::oversizedBodiesAreRefused()
+{
+    const QByteArray big = "{\"text\":\"" + QByteArray(70 * 1024, 'a') + "\"}";
+    QCOMPARE(m_player.Http("POST", "/api/notify", big).Status, 413);
+    QCOMPARE(m_player.Http("POST", "/api/notify", "x", { "Transfer-Encoding: chunked" }).Status,
+             411);
+    // The server goes on serving.
+    QCOMPARE(m_player.Http("GET", "/api/state").Status, 200);
+}
+
+void TestWebProgram::notificationPausesTheMovieAndResumesIt()
+{
+    StopPlayback stop { m_player };
+    LiveView view;
+    QVERIFY(view.Open(m_player.Url("/ws/frames").replace("http", "ws")));
+    QCOMPARE(m_player.Http("POST", "/api/play").Status, 202);
+    // A few frames into the counting movie.
+    QTRY_VERIFY_WITH_TIMEOUT(!view.Frames.isEmpty() && CountFrameNumber(view.Frames.last()) >= 4,
+                             WaitMs);
+    const auto reply = m_player.Http("POST", "/api/notify",
+                                     R"({"text":"Hallo Welt","speed":190,"direction":"R->L"})");
+    QCOMPARE(reply.Status, 202);
+    const qsizetype sentAt = view.Frames.size();
+    int before = -1;
+    for (const QByteArray &frame : view.Frames)
+        before = qMax(before, CountFrameNumber(frame));
+
+    // The text passes, then the movie goes on.
+    auto resumedAt = [&] {
+        bool inText = false;
+        for (qsizetype i = sentAt; i < view.Frames.size(); ++i) {
+            const int number = CountFrameNumber(view.Frames[i]);
+            if (number < 0)
+                inText = true;
+            else if (inText)
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(resumedAt() >= 0, WaitMs);
+    const qsizetype resumed = resumedAt();
+    qsizetype textFrames = 0;
+    for (qsizetype i = sentAt; i < resumed; ++i)
+        textFrames += CountFrameNumber(view.Frames[i]) < 0;
+    QVERIFY2(textFrames >= 5, "the text scrolled across");
+    const int after = CountFrameNumber(view.Frames[resumed]);
+    // The frame that was on, or the next one: neither the start again nor the other movie.
+    QVERIFY2(after >= before && after <= before + 2,
+             qPrintable(QStringLiteral("before %1, after %2").arg(before).arg(after)));
+    QCOMPARE(CurrentIndex(m_player.State()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(CountFrameNumber(view.Frames.last()) > after, WaitMs);
+}
+
+QTEST_GUILESS_MAIN(TestWebProgram)
+#include "TestWebProgram.moc"
