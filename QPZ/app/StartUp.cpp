@@ -1,11 +1,14 @@
 #include "app/Shell.h"
 
+#include "api/SettingsStore.h"
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
 #include "gui/frmDebug.h"
 #include "gui/frmMain.h"
 #include "log/DebugLog.h"
 #include "log/UserMessages.h"
+#include "net/GalleryWeb.h"
+#include "platform/PacingPriority.h"
 #include "shell/ApplyConfig.h"
 #include "text/modFont.h"
 
@@ -44,6 +47,19 @@ void CheckAudioLink(const std::function<AudioLinkResult()> &installAudioLink)
 bool DisplayServerWanted()
 {
     return !Config.ServerHost.isEmpty() && Config.KeepConnection && Config.ServerPort != 0;
+}
+
+// The player's own setting "RealtimeTiming" (default on) lets the pacing thread ask for
+// real-time priority.
+void PreparePacing()
+{
+    const QString setting = SettingsStore(AppTitle)
+                                .GetSetting(PlayerSettingsSection, QStringLiteral("RealtimeTiming"),
+                                            QStringLiteral("1"))
+                                .trimmed()
+                                .toLower();
+    const bool wanted = !QStringList { "0", "false", "off", "no" }.contains(setting);
+    DebugLog(QStringLiteral("Frame pacing: ") + RequestPacingPriority(wanted).Description);
 }
 
 } // namespace
@@ -116,6 +132,9 @@ void RunStartUp(Shell &shell)
     const bool inTray = shell.tray.AddTrayIcon(shell.mainWindow, shell.mainWindow->windowTitle(),
                                                shell.commandLine.NoHide);
     shell.mainWindow->SetHideWhenMinimised(inTray);
+
+    // Frame pacing on this thread, from here on where it matters: playback.
+    PreparePacing();
 
     // 15. The given or the last playlist, then playback, which returns when it stops.
     const FirstPlaylist first = ChooseFirstPlaylist(shell.commandLine, Config.LastPlaylist,

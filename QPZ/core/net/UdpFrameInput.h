@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QUdpSocket>
 
+#include <optional>
+
 // The UDP frame input: other programs drive the display by sending one frame per datagram.
 // In the "UDP-Port" input mode every valid datagram is shown at once (the player's own
 // producers are held back meanwhile); in the other mode datagrams are read and dropped.
@@ -34,6 +36,10 @@ public:
 
 private:
     void Receive();
+    // Counts a frame that arrived at arrivalMs (NowMs() scale) and is delivered now.
+    void RecordDelivery(double arrivalMs);
 
     QUdpSocket wskUDPIn;
+    std::optional<double> m_previousArrivalMs;
+    double m_previousDeliveryMs = 0;
 };
