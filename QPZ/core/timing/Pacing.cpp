@@ -22,7 +22,8 @@ constexpr double SpinMarginMs = 0.3;
 // Stop sleeping in the event dispatcher this long before a deadline; a precise timer fires up
 // to ~1 ms late.
 constexpr double EventSlackMs = 2.0;
-// Between the dispatcher's wake-up and the deadline, events are polled at least this often.
+// With real-time priority, events are polled at least this often between the dispatcher's
+// wake-up and the deadline.
 constexpr double PollStepMs = 0.1;
 // The longest interval one timer start is given; QTimer takes an int of milliseconds.
 constexpr double MaxTimerStepMs = 24.0 * 60 * 60 * 1000;
@@ -114,10 +115,17 @@ void WaitUntil(double deadlineMs, const StopPredicate &stop)
             leftMs = deadlineMs - EventSlackMs - NowMs();
         } while (leftMs >= 1 && !stopped());
     }
-    // The last stretch polls for events in short absolute sleeps, so a datagram or a click
-    // arriving now is still handled within a fraction of a millisecond; the final fraction is
-    // spun only where that is allowed.
-    const double spinMs = FinalSpinAllowed() ? SpinMarginMs : 0;
+    // With real-time priority the last stretch polls for events in short sleeps, so a datagram
+    // or a click arriving now is still handled within a fraction of a millisecond, and spins
+    // the final fraction. An ordinary thread sleeps through it in one go instead: on a busy
+    // machine every extra wake-up is another chance to be kept waiting behind a busy process,
+    // and events come at most EventSlackMs late.
+    if (!FinalSpinAllowed()) {
+        QCoreApplication::processEvents();
+        if (!stopped())
+            PreciseSleepUntil(deadlineMs);
+        return;
+    }
     for (;;) {
         QCoreApplication::processEvents();
         if (stopped())
@@ -125,8 +133,8 @@ void WaitUntil(double deadlineMs, const StopPredicate &stop)
         const double leftMs = deadlineMs - NowMs();
         if (leftMs <= 0)
             return;
-        if (leftMs > spinMs)
-            SleepUntil(std::min(NowMs() + PollStepMs, deadlineMs - spinMs));
+        if (leftMs > SpinMarginMs)
+            SleepUntil(std::min(NowMs() + PollStepMs, deadlineMs - SpinMarginMs));
     }
 }
 

@@ -28,8 +28,9 @@ using StopPredicate = std::function<bool()>;
 
 // Keeps the event loop running up to the deadline and ends on it precisely. Events (clicks,
 // sockets, timers) are handled all the while, so a wait for the rest of a frame never holds the
-// rest of the program; in the last two milliseconds they are looked at every few tenths of a
-// millisecond. Ends early once stop() is true.
+// rest of the program. In the last two milliseconds a thread with real-time priority looks at
+// them every tenth of a millisecond; an ordinary thread sleeps through to the deadline, where
+// the caller's next processEvents() takes them. Ends early once stop() is true.
 void WaitUntil(double deadlineMs, const StopPredicate &stop = {});
 
 // Paces a sequence of frames: each frame ends at the previous frame's end plus its display
