@@ -40,6 +40,7 @@ void PlugInSubsystems(Shell &shell, frmMain &mainWindow, PlaylistModel &playlist
     hooks.InstallPlugins = [] { InstallPluginSlots(); };
     hooks.ConnectDisplayServer = [] { ConnectTafelwerk(); };
     hooks.LoadPlaylist = [&playlist](const QString &path) { LoadPlaylist(playlist, path); };
+    hooks.PreparePacing = &PrepareFramePacing;
     hooks.StartPlayback = [&runner] { runner.TogglePlay(); };
     hooks.CurrentPlaylistPath = [] { return CurrentPlaylistPath; };
     hooks.CloseDisplayServer = [] { DisconnectTafelwerk(); };

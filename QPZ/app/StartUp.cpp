@@ -49,9 +49,11 @@ bool DisplayServerWanted()
     return !Config.ServerHost.isEmpty() && Config.KeepConnection && Config.ServerPort != 0;
 }
 
+} // namespace
+
 // The player's own setting "RealtimeTiming" (default on) lets the pacing thread ask for
 // real-time priority.
-void PreparePacing()
+void PrepareFramePacing()
 {
     const QString setting = SettingsStore(AppTitle)
                                 .GetSetting(PlayerSettingsSection, QStringLiteral("RealtimeTiming"),
@@ -61,8 +63,6 @@ void PreparePacing()
     const bool wanted = !QStringList { "0", "false", "off", "no" }.contains(setting);
     DebugLog(QStringLiteral("Frame pacing: ") + RequestPacingPriority(wanted).Description);
 }
-
-} // namespace
 
 void RunStartUp(Shell &shell)
 {
@@ -134,7 +134,7 @@ void RunStartUp(Shell &shell)
     shell.mainWindow->SetHideWhenMinimised(inTray);
 
     // Frame pacing on this thread, from here on where it matters: playback.
-    PreparePacing();
+    Call(hooks.PreparePacing);
 
     // 15. The given or the last playlist, then playback, which returns when it stops.
     const FirstPlaylist first = ChooseFirstPlaylist(shell.commandLine, Config.LastPlaylist,

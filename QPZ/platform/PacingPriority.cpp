@@ -4,9 +4,10 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusReply>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <sched.h>
@@ -58,7 +59,9 @@ bool BoundRunaway()
     const rlimit limit { RunawaySoftLimitUs, RunawayHardLimitUs };
     if (setrlimit(RLIMIT_RTTIME, &limit) != 0)
         return false;
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = OnRunaway;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -107,8 +110,8 @@ QString CallRealtimeKit(const QString &method, const QVariantList &arguments)
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return QStringLiteral("no system bus");
-    QDBusMessage call
-        = QDBusMessage::createMethodCall(RealtimeKitService, RealtimeKitPath, RealtimeKitService, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(RealtimeKitService, RealtimeKitPath,
+                                                       RealtimeKitService, method);
     call.setArguments(arguments);
     const QDBusMessage reply = bus.call(call, QDBus::Block, RealtimeKitTimeoutMs);
     return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : QString();
@@ -116,8 +119,9 @@ QString CallRealtimeKit(const QString &method, const QVariantList &arguments)
 
 PacingPriority Ordinary(bool shortSlice, const QString &why)
 {
-    return { false, QStringLiteral("SCHED_OTHER%1 (%2)")
-                        .arg(shortSlice ? QStringLiteral(", short time slice") : QString(), why) };
+    return { false,
+             QStringLiteral("SCHED_OTHER%1 (%2)")
+                 .arg(shortSlice ? QStringLiteral(", short time slice") : QString(), why) };
 }
 
 } // namespace
@@ -139,15 +143,22 @@ PacingPriority RequestPacingPriority(bool realtimeWanted)
         granted = { true, QStringLiteral("SCHED_FIFO priority %1").arg(WantedRealtimePriority) };
     } else {
         const QVariantList realtime { quint64(thread), quint32(WantedRealtimePriority) };
-        const QString realtimeError = CallRealtimeKit(QStringLiteral("MakeThreadRealtime"), realtime);
+        const QString realtimeError
+            = CallRealtimeKit(QStringLiteral("MakeThreadRealtime"), realtime);
         if (realtimeError.isEmpty()) {
-            granted = { true, QStringLiteral("SCHED_RR priority %1 from RealtimeKit")
-                                  .arg(WantedRealtimePriority) };
+            granted = {
+                true,
+                QStringLiteral("SCHED_RR priority %1 from RealtimeKit").arg(WantedRealtimePriority)
+            };
         } else {
             const QVariantList nice { quint64(thread), qint32(WantedNiceLevel) };
             if (CallRealtimeKit(QStringLiteral("MakeThreadHighPriority"), nice).isEmpty())
-                return { false, QStringLiteral("SCHED_OTHER nice %1 from RealtimeKit").arg(WantedNiceLevel) };
-            return Ordinary(shortSlice, QStringLiteral("no real-time priority: %1").arg(realtimeError));
+                return {
+                    false,
+                    QStringLiteral("SCHED_OTHER nice %1 from RealtimeKit").arg(WantedNiceLevel)
+                };
+            return Ordinary(shortSlice,
+                            QStringLiteral("no real-time priority: %1").arg(realtimeError));
         }
     }
     SetFinalSpin(true);

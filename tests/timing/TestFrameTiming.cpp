@@ -24,16 +24,16 @@ private slots:
         QTest::addColumn<quint64>("late");
         QTest::newRow("none") << std::vector<double> {} << std::vector<double> {} << 0.0 << 0.0
                               << quint64(0);
-        QTest::newRow("one") << std::vector<double> { 0.25 } << std::vector<double> { 0.0 }
-                             << 0.25 << 0.25 << quint64(0);
+        QTest::newRow("one") << std::vector<double> { 0.25 } << std::vector<double> { 0.0 } << 0.25
+                             << 0.25 << quint64(0);
         // Sizes count, signs do not; ranks as the benchmarks take them (index fraction * n).
         QTest::newRow("signs") << std::vector<double> { -0.03, 0.01, -0.02, 0.04 }
                                << std::vector<double> { 1.0, 1.01, -5.0, 2.0 } << 0.03 << 0.04
                                << quint64(2);
         std::vector<double> hundred(99, 0.01);
         hundred.push_back(7.5);
-        QTest::newRow("one outlier in 100") << hundred << std::vector<double> {} << 0.01 << 7.5
-                                            << quint64(0);
+        QTest::newRow("one outlier in 100")
+            << hundred << std::vector<double> {} << 0.01 << 7.5 << quint64(0);
         std::vector<double> twoHundred(197, 0.02);
         twoHundred.insert(twoHundred.end(), { 3.0, 4.0, 5.0 });
         QTest::newRow("three outliers in 200")

@@ -15,8 +15,8 @@ void FrameStatistics::AddInterval(double errorMs)
     const double size = std::abs(errorMs);
     // Rounded to the nearest bucket, so an error given to BucketMs is kept exactly.
     const double bucket = std::round(size / BucketMs);
-    const size_t index = std::isfinite(bucket) && bucket < BucketCount ? size_t(bucket)
-                                                                        : size_t(BucketCount);
+    const size_t index
+        = std::isfinite(bucket) && bucket < BucketCount ? size_t(bucket) : size_t(BucketCount);
     // A bucket that would overflow stops counting; after 4e9 frames the figures stay usable.
     if (m_buckets[index] < std::numeric_limits<quint32>::max()) {
         ++m_buckets[index];

@@ -60,8 +60,7 @@ void LogOncePerMinute()
 
 } // namespace
 
-void RecordFrameTiming(FrameProducer producer, double lateMs,
-                       std::optional<double> intervalErrorMs)
+void RecordFrameTiming(FrameProducer producer, double lateMs, std::optional<double> intervalErrorMs)
 {
     FrameStatistics &statistics = Of(producer).Statistics;
     statistics.AddFrame(lateMs);
