@@ -40,6 +40,7 @@ void PlugInEngineSteps(Shell &shell, PlaylistModel &playlist, PlaylistRunner &ru
     hooks.InstallPlugins = [] { InstallPluginSlots(); };
     hooks.ConnectDisplayServer = [] { ConnectTafelwerk(); };
     hooks.LoadPlaylist = [&playlist](const QString &path) { LoadPlaylist(playlist, path); };
+    hooks.PreparePacing = &PrepareFramePacing;
     hooks.StartPlayback = [&runner] { runner.TogglePlay(); };
     hooks.CurrentPlaylistPath = [] { return CurrentPlaylistPath; };
     hooks.CloseDisplayServer = [] { DisconnectTafelwerk(); };

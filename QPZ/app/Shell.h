@@ -31,6 +31,8 @@ struct ShellHooks
     std::function<void()> InstallPlugins;
     // Start-up step 12: start connecting to the display server (closing it first when open).
     std::function<void()> ConnectDisplayServer;
+    // Before step 15: set up this thread for frame pacing (PrepareFramePacing).
+    std::function<void()> PreparePacing;
     // Start-up step 15: load a playlist file, and start playback as a click on the play
     // button would. The second runs the playlist until playback stops.
     std::function<void(const QString &path)> LoadPlaylist;
@@ -85,6 +87,11 @@ bool RunEngineStartUp(Shell &shell);
 // Step 15: the given or the last playlist is loaded and playback started; playback runs
 // nested inside this call until it stops.
 void PlayFirstPlaylist(Shell &shell);
+
+// Asks for the scheduling that frame pacing wants on the calling thread, unless the player's
+// setting "RealtimeTiming" (section QPZ, default on) forbids real-time priority, and logs
+// what it got.
+void PrepareFramePacing();
 
 // The main window's close, a termination signal or the coming standby: saves and darkens,
 // stops the plug-ins and ends the process. Runs at most once.

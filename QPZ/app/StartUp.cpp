@@ -1,11 +1,14 @@
 #include "app/Shell.h"
 
+#include "api/SettingsStore.h"
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
 #include "gui/frmDebug.h"
 #include "gui/frmMain.h"
 #include "log/DebugLog.h"
 #include "log/UserMessages.h"
+#include "net/GalleryWeb.h"
+#include "platform/PacingPriority.h"
 #include "shell/ApplyConfig.h"
 #include "text/modFont.h"
 
@@ -47,6 +50,19 @@ bool DisplayServerWanted()
 }
 
 } // namespace
+
+// The player's own setting "RealtimeTiming" (default on) lets the pacing thread ask for
+// real-time priority.
+void PrepareFramePacing()
+{
+    const QString setting = SettingsStore(AppTitle)
+                                .GetSetting(PlayerSettingsSection, QStringLiteral("RealtimeTiming"),
+                                            QStringLiteral("1"))
+                                .trimmed()
+                                .toLower();
+    const bool wanted = !QStringList { "0", "false", "off", "no" }.contains(setting);
+    DebugLog(QStringLiteral("Frame pacing: ") + RequestPacingPriority(wanted).Description);
+}
 
 bool RunEngineStartUp(Shell &shell)
 {
@@ -98,6 +114,8 @@ bool RunEngineStartUp(Shell &shell)
 void PlayFirstPlaylist(Shell &shell)
 {
     const ShellHooks &hooks = shell.hooks;
+    // Frame pacing on this thread, from here on where it matters: playback.
+    Call(hooks.PreparePacing);
     const FirstPlaylist first = ChooseFirstPlaylist(shell.commandLine, Config.LastPlaylist,
                                                     shell.programFolder, shell.demoFolder);
     DebugLog(first.Given ? QStringLiteral("Loading and playing given playlist")

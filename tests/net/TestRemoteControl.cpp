@@ -6,6 +6,7 @@
 #include "../common/Recorders.h"
 #include "net/RemoteControl.h"
 #include "shell/CommandLine.h"
+#include "timing/FrameTimingReport.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -145,6 +146,23 @@ private slots:
         QTEST(Config.OutputEnabled, "output");
         QCOMPARE(Config.InputMode, inputMode);
         QCOMPARE(m_log->Lines.filter("WSK 1: "), QStringList { "WSK 1: " + line });
+    }
+
+    // "stats" answers the frame timing, one line per producer, and stays out of the help.
+    void statsAnswersFrameTiming()
+    {
+        ResetFrameTiming();
+        RecordFrameTiming(FrameProducer::ScrollText, 2.5, {});
+        RecordFrameTiming(FrameProducer::ScrollText, 0.0, 0.5);
+        auto client = Connect();
+        const QByteArray reply = client->Ask("stats", "UDP input: 0 frames, 0 late, "
+                                                      "interval error median 0.00 ms, p99 0.00 ms\r\n");
+        QCOMPARE(reply.count("\r\n"), 5);
+        QVERIFY(reply.startsWith("movie: 0 frames, 0 late"));
+        QVERIFY(reply.contains("\r\nscroll text: 2 frames, 1 late, interval error median 0.50 ms, "
+                               "p99 0.50 ms\r\n"));
+        QVERIFY(!HelpReply().contains("stats"));
+        ResetFrameTiming();
     }
 
     // Two lines in one piece are one command line, which matches nothing.

@@ -184,14 +184,14 @@ private slots:
 
         // An item aborted before it started still shows one frame.
         AbortItem = true;
-        RunTimedLoop(QStringLiteral("10s"), 5, draw);
+        RunTimedLoop(QStringLiteral("10s"), 5, FrameProducer::Clock, draw);
         QCOMPARE(drawn, 1);
 
         // A duration below one second ends with the timer's first tick.
         AbortItem = false;
         timNextEntry().stop();
         timNextEntry().setInterval(1000);
-        RunTimedLoop(QStringLiteral("0.2s"), 50, draw);
+        RunTimedLoop(QStringLiteral("0.2s"), 50, FrameProducer::Clock, draw);
         QVERIFY(StopEntry);
         QVERIFY(drawn > 5);
         QCOMPARE(simulation.Frames.size(), size_t(drawn));

@@ -58,7 +58,7 @@ MovieOutcome PlayMovie(const QString &Name, int Boost, int Repetitions)
     }
 
     const double factor = BoostFactor(Boost);
-    FramePacer pacer;
+    FramePacer pacer(FrameProducer::Movie);
     for (qint64 repetition = 1; repetition <= Repetitions; ++repetition) {
         TransitionPending = true;
         for (int f = 1; f <= MovieFrameCount; ++f) {

@@ -3,6 +3,7 @@
 #include "config/ConfigRecord.h"
 #include "log/UserMessages.h"
 #include "shell/CommandLine.h"
+#include "timing/FrameTimingReport.h"
 #include "util/TextNumbers.h"
 
 #include <QFileInfo>
@@ -136,6 +137,9 @@ RemoteOutcome Command(const QString &word, const QString &line, const RemoteActi
         return LoadPlaylistCommand(line, actions);
     if (word == u"help")
         return { RemoteHelpText(), RemoteOutcome::Then::Reply };
+    // For diagnosis; not in the help text, which stays as clients know it.
+    if (word == u"stats")
+        return { Lines(FrameTimingReport()), RemoteOutcome::Then::Reply };
     return Reply(QStringLiteral("Unknown command!"));
 }
 

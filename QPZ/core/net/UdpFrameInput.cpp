@@ -3,10 +3,16 @@
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
 #include "log/DebugLog.h"
+#include "timing/Pacing.h"
 #include "util/Ansi.h"
 
 #include <QNetworkDatagram>
 #include <QVariant>
+
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
+#include <ctime>
 
 namespace {
 
@@ -18,6 +24,20 @@ constexpr int PixelOffset = 12;
 // Datagrams that pile up while a long event handler runs wait in the kernel; a live stream
 // at thousands of frames per second needs more room than the default.
 constexpr int ReceiveBufferBytes = 4 * 1024 * 1024;
+
+// When the kernel received the datagram read last from the socket, on the NowMs() scale; now
+// when the socket cannot tell.
+double ArrivalMs(qintptr socket)
+{
+    const double now = NowMs();
+    timespec stamp {};
+    timespec wall {};
+    if (ioctl(int(socket), SIOCGSTAMPNS, &stamp) != 0 || clock_gettime(CLOCK_REALTIME, &wall) != 0)
+        return now;
+    const double ageMs = double(wall.tv_sec - stamp.tv_sec) * 1e3
+        + double(wall.tv_nsec - stamp.tv_nsec) / 1e6;
+    return ageMs >= 0 ? now - ageMs : now;
+}
 
 } // namespace
 
@@ -70,11 +90,27 @@ void UdpFrameInput::Receive()
     while (wskUDPIn.hasPendingDatagrams()) {
         const QNetworkDatagram received = wskUDPIn.receiveDatagram();
         const QByteArray datagram = received.data();
+        const double arrivalMs = ArrivalMs(wskUDPIn.socketDescriptor());
         if (DebugMode)
             DebugLog(QStringLiteral("Recv: ") + AnsiToUnicode(datagram));
         if (Config.InputMode != InputModeNames[1])
             continue;
-        if (DecodeFrame(datagram, CurrentFrame))
+        if (DecodeFrame(datagram, CurrentFrame)) {
+            RecordDelivery(arrivalMs);
             m_takeover.Show(QStringLiteral("QL"), received.senderAddress());
+        }
     }
+}
+
+void UdpFrameInput::RecordDelivery(double arrivalMs)
+{
+    // A sender's frames are planned for the moment they arrive: the figures show how much the
+    // player delays them and how much it disturbs the rhythm in which they came.
+    const double now = NowMs();
+    std::optional<double> intervalError;
+    if (m_previousArrivalMs)
+        intervalError = (now - m_previousDeliveryMs) - (arrivalMs - *m_previousArrivalMs);
+    RecordFrameTiming(FrameProducer::UdpInput, now - arrivalMs, intervalError);
+    m_previousArrivalMs = arrivalMs;
+    m_previousDeliveryMs = now;
 }

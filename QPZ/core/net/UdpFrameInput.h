@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QUdpSocket>
 
+#include <optional>
+
 // The UDP frame input: other programs drive the display by sending one frame per datagram.
 // In the "UDP-Port" input mode every valid datagram is shown at once (the player's own
 // producers are held back meanwhile); in the other mode datagrams are read and dropped.
@@ -44,8 +46,12 @@ public:
 
 private:
     void Receive();
+    // Counts a frame that arrived at arrivalMs (NowMs() scale) and is delivered now.
+    void RecordDelivery(double arrivalMs);
 
     QUdpSocket wskUDPIn;
     LiveInputTakeover m_takeover;
     LedProtocolInput m_ledInput { m_takeover };
+    std::optional<double> m_previousArrivalMs;
+    double m_previousDeliveryMs = 0;
 };

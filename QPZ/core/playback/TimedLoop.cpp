@@ -40,7 +40,8 @@ void NextEntryTick()
     }
 }
 
-bool RunTimedLoop(const QString &Duration, double PeriodMs, const FrameDrawer &DrawFrame)
+bool RunTimedLoop(const QString &Duration, double PeriodMs, FrameProducer Producer,
+                  const FrameDrawer &DrawFrame)
 {
     StopEntry = false;
     EntryDuration = LenientNumber(Duration);
@@ -49,7 +50,7 @@ bool RunTimedLoop(const QString &Duration, double PeriodMs, const FrameDrawer &D
         timNextEntry().start();
 
     const auto over = [] { return StopEntry || AbortItem; };
-    FramePacer pacer;
+    FramePacer pacer(Producer);
     do {
         pacer.BeginFrame();
         DrawFrame();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timing/FrameTimingReport.h"
+
 #include <QString>
 
 #include <functional>
@@ -21,7 +23,8 @@ void NextEntryTick();
 using FrameDrawer = std::function<void()>;
 
 // The loop of a timed entry: sets EntryDuration from Duration (seconds, read leniently),
-// enables timNextEntry, then draws and delivers a frame every PeriodMs (measured without drift,
+// enables timNextEntry, then draws and delivers a frame every PeriodMs (timed as Producer) (measured without drift,
 // events handled while waiting) until StopEntry or AbortItem. At least one frame is shown, so it
 // returns true (an entry that showed something), as PlayEntry does.
-bool RunTimedLoop(const QString &Duration, double PeriodMs, const FrameDrawer &DrawFrame);
+bool RunTimedLoop(const QString &Duration, double PeriodMs, FrameProducer Producer,
+                  const FrameDrawer &DrawFrame);

@@ -29,7 +29,7 @@ bool PlayAudioDisplay(const QString &Duration, const FrameDrawer &DrawFrame)
 {
     if (!MediaPlayerPlaying())
         return false;
-    return RunTimedLoop(Duration, 250 - Config.SamplingRate, DrawFrame);
+    return RunTimedLoop(Duration, 250 - Config.SamplingRate, FrameProducer::Audio, DrawFrame);
 }
 
 } // namespace
@@ -96,7 +96,8 @@ bool PlayEntry(const QString &Name, const QString &Duration, int Repetitions, in
     if (Name.contains(QLatin1String("[clock"))) {
         // "[clock 1]" is the digital clock, "[clock 2]" the binary one.
         const auto clockType = quint8(LenientInt(Name.right(2)));
-        return RunTimedLoop(Duration, ClockPeriodMs, [clockType] { ShowClock(clockType); });
+        return RunTimedLoop(Duration, ClockPeriodMs, FrameProducer::Clock,
+                            [clockType] { ShowClock(clockType); });
     }
     return false; // any other name in brackets names nothing
 }

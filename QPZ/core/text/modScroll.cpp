@@ -44,7 +44,7 @@ void ScrollText(const QString &Text, qint16 Speed, const QString &Direction)
     const double stepMs = 200 - Speed;
     const auto aborted = [] { return AbortItem; };
 
-    FramePacer pacer;
+    FramePacer pacer(FrameProducer::ScrollText);
     for (int pos = run.Start;; pos += run.Step) {
         pacer.BeginFrame();
         if (run.Vertical)

@@ -6,8 +6,10 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -15,38 +17,74 @@ namespace {
 // late: the schedule restarts from now. Smaller delays, a busy machine's scheduling hiccups
 // among them, are absorbed by the following deadlines without a burst of short frames.
 constexpr double MinLateToleranceMs = 2.0;
-// Sleep overshoot stays below this; the final stretch is spun.
+// With the final spin allowed, sleep overshoot stays below this; the final stretch is spun.
 constexpr double SpinMarginMs = 0.3;
 // Stop sleeping in the event dispatcher this long before a deadline; a precise timer fires up
 // to ~1 ms late.
 constexpr double EventSlackMs = 2.0;
-// Between the dispatcher's wake-up and the deadline, events are polled at least this often.
+// With real-time priority, events are polled at least this often between the dispatcher's
+// wake-up and the deadline.
 constexpr double PollStepMs = 0.1;
 // The longest interval one timer start is given; QTimer takes an int of milliseconds.
 constexpr double MaxTimerStepMs = 24.0 * 60 * 60 * 1000;
 
-const QElapsedTimer &Clock()
+std::atomic<bool> finalSpin { false };
+
+timespec Monotonic()
 {
-    static const QElapsedTimer clock = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return clock;
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
+const timespec &Origin()
+{
+    static const timespec origin = Monotonic();
+    return origin;
+}
+
+double SinceOriginMs(const timespec &time)
+{
+    const timespec &origin = Origin();
+    return double(time.tv_sec - origin.tv_sec) * 1e3 + double(time.tv_nsec - origin.tv_nsec) / 1e6;
+}
+
+// One absolute sleep on the clock NowMs() reads, so a late wake-up or an interruption does
+// not stretch it.
+void SleepUntil(double deadlineMs)
+{
+    const timespec &origin = Origin();
+    const auto wholeMs = qint64(std::floor(deadlineMs));
+    qint64 nanoseconds = origin.tv_nsec + (wholeMs % 1000) * 1000000
+        + qint64((deadlineMs - double(wholeMs)) * 1e6);
+    timespec until {};
+    until.tv_sec = time_t(origin.tv_sec + wholeMs / 1000 + nanoseconds / 1000000000);
+    until.tv_nsec = long(nanoseconds % 1000000000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) { }
 }
 
 } // namespace
 
 double NowMs()
 {
-    return double(Clock().nsecsElapsed()) / 1e6;
+    return SinceOriginMs(Monotonic());
+}
+
+void SetFinalSpin(bool allowed)
+{
+    finalSpin = allowed;
+}
+
+bool FinalSpinAllowed()
+{
+    return finalSpin;
 }
 
 void PreciseSleepUntil(double deadlineMs)
 {
-    const double sleepMs = deadlineMs - SpinMarginMs - NowMs();
-    if (sleepMs > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(sleepMs));
+    const double spinMs = FinalSpinAllowed() ? SpinMarginMs : 0;
+    if (deadlineMs - spinMs > NowMs())
+        SleepUntil(deadlineMs - spinMs);
     while (NowMs() < deadlineMs) { }
 }
 
@@ -77,9 +115,17 @@ void WaitUntil(double deadlineMs, const StopPredicate &stop)
             leftMs = deadlineMs - EventSlackMs - NowMs();
         } while (leftMs >= 1 && !stopped());
     }
-    // The last stretch polls for events in short sleeps and spins the final fraction, so a
-    // datagram or a click arriving now is still handled within a fraction of a millisecond
-    // and the deadline is kept as precisely as a plain sleep would keep it.
+    // With real-time priority the last stretch polls for events in short sleeps, so a datagram
+    // or a click arriving now is still handled within a fraction of a millisecond, and spins
+    // the final fraction. An ordinary thread sleeps through it in one go instead: on a busy
+    // machine every extra wake-up is another chance to be kept waiting behind a busy process,
+    // and events come at most EventSlackMs late.
+    if (!FinalSpinAllowed()) {
+        QCoreApplication::processEvents();
+        if (!stopped())
+            PreciseSleepUntil(deadlineMs);
+        return;
+    }
     for (;;) {
         QCoreApplication::processEvents();
         if (stopped())
@@ -88,20 +134,26 @@ void WaitUntil(double deadlineMs, const StopPredicate &stop)
         if (leftMs <= 0)
             return;
         if (leftMs > SpinMarginMs)
-            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(
-                std::min(PollStepMs, leftMs - SpinMarginMs)));
+            SleepUntil(std::min(NowMs() + PollStepMs, deadlineMs - SpinMarginMs));
     }
 }
 
-FramePacer::FramePacer() : m_frameStart(NowMs()) { }
+FramePacer::FramePacer(std::optional<FrameProducer> producer)
+    : m_producer(producer), m_frameStart(NowMs())
+{
+}
 
 void FramePacer::BeginFrame()
 {
     // Also restarts after a wait that ended early, when the planned start still lies ahead.
     const double now = NowMs();
+    if (m_producer)
+        Record(now, m_frameStart);
     const double tolerance = std::max(MinLateToleranceMs, m_lastDurationMs / 2);
     if (now < m_frameStart || now - m_frameStart > tolerance)
         m_frameStart = now;
+    // The next interval is planned from this frame's start as it stands now.
+    m_previousPlannedStart = m_frameStart;
 }
 
 void FramePacer::WaitFrameEnd(double durationMs, const StopPredicate &stop)
@@ -116,4 +168,13 @@ void FramePacer::SleepFrameEnd(double durationMs)
     m_lastDurationMs = durationMs;
     m_frameStart += durationMs;
     PreciseSleepUntil(m_frameStart);
+}
+
+void FramePacer::Record(double now, double plannedStart)
+{
+    std::optional<double> intervalError;
+    if (m_previousStart)
+        intervalError = (now - *m_previousStart) - (plannedStart - m_previousPlannedStart);
+    RecordFrameTiming(*m_producer, now - plannedStart, intervalError);
+    m_previousStart = now;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "timing/FrameTimingReport.h"
+
 #include <functional>
+#include <optional>
 
 // Frame timing. Every timed loop (movies, generators, scroll steps, transitions) paces its
 // frames against absolute deadlines on a monotonic clock, kept in fractional milliseconds, so
@@ -9,8 +12,15 @@
 // Milliseconds since the first call, monotonic.
 double NowMs();
 
-// Blocks the thread until the deadline (NowMs() scale): sleeps most of the way, then spins the
-// last fraction of a millisecond, which a plain sleep would overshoot.
+// Whether waits may spin their last fraction of a millisecond. Only a thread with real-time
+// priority keeps its CPU while spinning; an ordinary thread that spins loses the preference
+// the scheduler gives to threads waking from sleep, and on a busy machine wakes later than it
+// would from a plain sleep. Off until the pacing thread has been given real-time priority.
+void SetFinalSpin(bool allowed);
+bool FinalSpinAllowed();
+
+// Blocks the thread until the deadline (NowMs() scale) in one absolute sleep; with the final
+// spin allowed the last fraction of a millisecond, which a sleep may overshoot, is spun.
 void PreciseSleepUntil(double deadlineMs);
 
 // Returns true when a wait should end before its deadline (for example playback was stopped).
@@ -18,18 +28,19 @@ using StopPredicate = std::function<bool()>;
 
 // Keeps the event loop running up to the deadline and ends on it precisely. Events (clicks,
 // sockets, timers) are handled all the while, so a wait for the rest of a frame never holds the
-// rest of the program, and a socket event is taken within a fraction of a millisecond also
-// just before a deadline. Ends early once stop() is true.
+// rest of the program. In the last two milliseconds a thread with real-time priority looks at
+// them every tenth of a millisecond; an ordinary thread sleeps through to the deadline, where
+// the caller's next processEvents() takes them. Ends early once stop() is true.
 void WaitUntil(double deadlineMs, const StopPredicate &stop = {});
 
 // Paces a sequence of frames: each frame ends at the previous frame's end plus its display
 // time. A frame that starts more than half a frame late (slow delivery, a long nested event)
 // is counted from its actual start instead, so lateness never causes a burst of catch-up
-// frames.
+// frames. A pacer given a producer records every frame's timing for it (FrameTimingReport).
 class FramePacer
 {
 public:
-    FramePacer();
+    explicit FramePacer(std::optional<FrameProducer> producer = {});
 
     // Marks the start of the next frame.
     void BeginFrame();
@@ -41,6 +52,12 @@ public:
     void SleepFrameEnd(double durationMs);
 
 private:
+    void Record(double now, double plannedStart);
+
+    std::optional<FrameProducer> m_producer;
     double m_frameStart;
     double m_lastDurationMs = 0;
+    // The previous frame's actual and planned start, for its interval to this one.
+    std::optional<double> m_previousStart;
+    double m_previousPlannedStart = 0;
 };

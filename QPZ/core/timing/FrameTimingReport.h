@@ -1,0 +1,26 @@
+#pragma once
+
+#include "timing/FrameStatistics.h"
+
+#include <QStringList>
+
+#include <optional>
+
+// The frame timing of every frame producer since start, answered to the remote command
+// "stats" and written to the debug log once a minute while frames are delivered.
+
+enum class FrameProducer { Movie, ScrollText, Clock, Audio, UdpInput };
+
+// One delivered frame of a producer (see FrameStatistics), with the error of its interval
+// from the previous frame when it has one.
+void RecordFrameTiming(FrameProducer producer, double lateMs,
+                       std::optional<double> intervalErrorMs);
+
+const FrameStatistics &ProducerFrameStatistics(FrameProducer producer);
+
+// One line per producer, for example
+// "movie: 1500 frames, 2 late, interval error median 0.01 ms, p99 0.12 ms".
+QStringList FrameTimingReport();
+
+// Forgets every figure and restarts the minute of the log.
+void ResetFrameTiming();
