@@ -14,11 +14,11 @@ const QString RealtimeTimingKey = QStringLiteral("RealtimeTiming");
 
 bool LoadRealtimeTiming()
 {
-    const QString setting = SettingsStore(AppTitle)
-                                .GetSetting(PlayerSettingsSection, RealtimeTimingKey,
-                                            QStringLiteral("1"))
-                                .trimmed()
-                                .toLower();
+    const QString setting
+        = SettingsStore(AppTitle)
+              .GetSetting(PlayerSettingsSection, RealtimeTimingKey, QStringLiteral("1"))
+              .trimmed()
+              .toLower();
     return !QStringList { "0", "false", "off", "no" }.contains(setting);
 }
 
