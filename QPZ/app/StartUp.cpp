@@ -1,6 +1,5 @@
 #include "app/Shell.h"
 
-#include "api/SettingsStore.h"
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
 #include "gui/frmDebug.h"
@@ -8,6 +7,7 @@
 #include "log/DebugLog.h"
 #include "log/UserMessages.h"
 #include "net/GalleryWeb.h"
+#include "net/RealtimeTimingSetting.h"
 #include "platform/PacingPriority.h"
 #include "shell/ApplyConfig.h"
 #include "text/modFont.h"
@@ -55,12 +55,7 @@ bool DisplayServerWanted()
 // real-time priority.
 void PrepareFramePacing()
 {
-    const QString setting = SettingsStore(AppTitle)
-                                .GetSetting(PlayerSettingsSection, QStringLiteral("RealtimeTiming"),
-                                            QStringLiteral("1"))
-                                .trimmed()
-                                .toLower();
-    const bool wanted = !QStringList { "0", "false", "off", "no" }.contains(setting);
+    const bool wanted = LoadRealtimeTiming();
     DebugLog(QStringLiteral("Frame pacing: ") + RequestPacingPriority(wanted).Description);
 }
 

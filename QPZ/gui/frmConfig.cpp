@@ -7,6 +7,7 @@
 #include "gui/config/LineTestPage.h"
 #include "gui/config/MoviesPage.h"
 #include "gui/config/NetworkPage.h"
+#include "gui/config/WebTimingPage.h"
 #include "shell/ApplyConfig.h"
 
 #include <QDialogButtonBox>
@@ -34,6 +35,7 @@ frmConfig::frmConfig(QWidget *owner) : QDialog(owner)
     add(new AudioPage(tabs), QStringLiteral("WinAmp"));
     add(new LineTestPage(tabs), QStringLiteral("QL testen"));
     add(new LedInputPage(tabs), QStringLiteral("LED-Eingang"));
+    add(new WebTimingPage(tabs), QStringLiteral("Web && Takt"));
 
     auto *buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);

@@ -6,7 +6,7 @@
 
 class ConfigPage;
 
-// The settings dialog "Einstellungen": five tabs that edit the configuration, the output
+// The settings dialog "Einstellungen": tabs that edit the configuration, the output
 // plug-ins and their test lines. It opens beside the main window without blocking it; each
 // opening reads the configuration afresh, and only "Übernehmen" and "OK" write it back.
 class frmConfig : public QDialog

@@ -8,7 +8,9 @@
 #include "log/UserMessages.h"
 #include "net/GalleryWeb.h"
 #include "net/LedInputSettings.h"
+#include "net/RealtimeTimingSetting.h"
 #include "shell/ApplyConfig.h"
+#include "web/WebSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +40,7 @@ private slots:
     void simulationHasNoSettings();
     void lineTestReachesActivePluginsOnly();
     void ledInputTabKeepsItsSettingsInTheStore();
+    void webAndTimingTabKeepsItsSettingsInTheStore();
 
 private:
     template<typename T> static T *Find(QWidget *window, const char *name)
@@ -79,7 +82,7 @@ void TestConfigDialog::opensWithConfigAndApplies()
     frmConfig dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Einstellungen"));
     auto *tabs = Find<QTabWidget>(&dialog, "SSTab1");
-    QCOMPARE(tabs->count(), 6);
+    QCOMPARE(tabs->count(), 7);
     QCOMPARE(tabs->tabText(1), QStringLiteral("Ein- && Ausgabe"));
     QCOMPARE(Find<QLineEdit>(&dialog, "txtMoviesDir")->text(), QStringLiteral("/shows"));
     QCOMPARE(Find<QLineEdit>(&dialog, "txtTafelwerkPort")->text(), QStringLiteral("9000"));
@@ -291,6 +294,60 @@ void TestConfigDialog::ledInputTabKeepsItsSettingsInTheStore()
     expected.ArtNetUniverse = 0x0539;
     expected.TakeoverTimeoutMs = 2500;
     QCOMPARE(LoadLedInputSettings(), expected);
+}
+
+void TestConfigDialog::webAndTimingTabKeepsItsSettingsInTheStore()
+{
+    const QStringList keys
+        = { "Web/Enabled", "Web/Port", "Web/Address", QStringLiteral("RealtimeTiming") };
+    const auto stored = [&] {
+        QStringList values;
+        for (const QString &key : keys)
+            values << SettingsStore(AppTitle).GetSetting(PlayerSettingsSection, key);
+        return values;
+    };
+    // Opened on the defaults and applied unchanged, the tab writes nothing.
+    {
+        frmConfig dialog;
+        QCOMPARE(Find<QTabWidget>(&dialog, "SSTab1")->tabText(6), QStringLiteral("Web && Takt"));
+        QVERIFY(Find<QCheckBox>(&dialog, "chkWebEnabled")->isChecked());
+        QCOMPARE(Find<QSpinBox>(&dialog, "txtWebPort")->value(), 8930);
+        QCOMPARE(Find<QComboBox>(&dialog, "cboWebAddress")->currentText(), "127.0.0.1");
+        QVERIFY(Find<QCheckBox>(&dialog, "chkRealtimeTiming")->isChecked());
+        Click(&dialog, "cmdApply");
+        QCOMPARE(stored(), QStringList(keys.size(), QString()));
+    }
+    WebSettings web;
+    web.Port = 9100;
+    web.Address = QStringLiteral("0.0.0.0");
+    web.Save();
+    SaveRealtimeTiming(false);
+    frmConfig dialog;
+    QCOMPARE(Find<QSpinBox>(&dialog, "txtWebPort")->value(), 9100);
+    QCOMPARE(Find<QComboBox>(&dialog, "cboWebAddress")->currentText(), "0.0.0.0");
+    QVERIFY(!Find<QCheckBox>(&dialog, "chkRealtimeTiming")->isChecked());
+
+    // The web server follows at once: ApplyConfig restarts it on the stored values.
+    ConfigHooks().ListenWebRemote = [this] {
+        const WebSettings web = WebSettings::Load();
+        m_hookCalls << QStringLiteral("listen web %1:%2 %3")
+                           .arg(web.Address)
+                           .arg(web.Port)
+                           .arg(web.Enabled ? "on" : "off");
+    };
+    Find<QComboBox>(&dialog, "cboWebAddress")->setCurrentText(QStringLiteral("127.0.0.1"));
+    Find<QSpinBox>(&dialog, "txtWebPort")->setValue(9200);
+    Find<QCheckBox>(&dialog, "chkRealtimeTiming")->setChecked(true);
+    Click(&dialog, "cmdApply");
+    QVERIFY(m_hookCalls.contains(QStringLiteral("listen web 127.0.0.1:9200 on")));
+    web.Port = 9200;
+    web.Address = QStringLiteral("127.0.0.1");
+    QCOMPARE(WebSettings::Load(), web);
+    QVERIFY(LoadRealtimeTiming());
+
+    Find<QCheckBox>(&dialog, "chkWebEnabled")->setChecked(false);
+    Click(&dialog, "cmdOK");
+    QVERIFY(!WebSettings::Load().Enabled);
 }
 
 QTEST_MAIN(TestConfigDialog)

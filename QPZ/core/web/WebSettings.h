@@ -16,4 +16,6 @@ struct WebSettings
     // Missing or unreadable values keep their defaults.
     static WebSettings Load();
     void Save() const;
+
+    bool operator==(const WebSettings &) const = default;
 };
