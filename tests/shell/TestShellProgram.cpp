@@ -264,8 +264,9 @@ void TestShellProgram::standbyStartsCompanionAndEnds()
     QVERIFY2(EndsCleanly(player, output), output.constData());
     QVERIFY(output.split('\n').contains("--> Going to Standby or Hibernate"));
     QVERIFY(ConfigWritten(folder.Path("QPZ.cfg")));
-    // Released by the player's end, not held on by the companion that is still running.
-    QVERIFY(login.DelayReleased());
+    // Released by the player's end, not held on by the companion that lingers 5 s: the bus
+    // may take a moment to tell, but less than the companion's linger.
+    QTRY_VERIFY_WITH_TIMEOUT(login.DelayReleased(), 2500);
 
     if (withCompanion) {
         const QString record = folder.Path("weckwerk-args.txt");
