@@ -7,6 +7,9 @@ const ROWS = 8;
 const token = new URLSearchParams(location.search).get("token");
 const cells = [];
 let state = null;
+// While the live view is connected its pushed state is the newest; a command's reply may be
+// older than a push that overtook it, and the server does not push the same state twice.
+let live = false;
 
 function $(id) { return document.getElementById(id); }
 
@@ -48,7 +51,7 @@ async function api(method, path, body) {
     const reply = await response.json().catch(() => ({}));
     if (!response.ok) { say(reply.error || response.statusText); return null; }
     say("");
-    if (reply.playlist) showState(reply);
+    if (reply.playlist && !live) showState(reply);
     return reply;
   } catch (error) {
     say("Keine Verbindung zum Player");
@@ -89,7 +92,7 @@ function connect(delay) {
   url.search = token ? "?token=" + encodeURIComponent(token) : "";
   const socket = new WebSocket(url);
   socket.binaryType = "arraybuffer";
-  socket.onopen = () => { $("connection").textContent = "verbunden"; $("connection").className = ""; delay = 500; };
+  socket.onopen = () => { live = true; $("connection").textContent = "verbunden"; $("connection").className = ""; delay = 500; };
   socket.onmessage = (message) => {
     if (typeof message.data === "string") {
       const event = JSON.parse(message.data);
@@ -99,6 +102,7 @@ function connect(delay) {
     }
   };
   socket.onclose = () => {
+    live = false;
     $("connection").textContent = "getrennt";
     $("connection").className = "off";
     setTimeout(() => connect(Math.min(delay * 2, 8000)), delay);

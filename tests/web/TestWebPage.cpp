@@ -1,0 +1,210 @@
+// The web remote's page in a real browser: headless chromium loads it from the running player
+// and is driven over its DevTools protocol; the test reads the display's cells from the DOM and
+// clicks the page's buttons as a user would.
+#include "PlayerUnderTest.h"
+
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+constexpr int WaitMs = 20000;
+
+// One headless chromium with a private profile, showing one page; killed with the object.
+class Browser
+{
+public:
+    ~Browser()
+    {
+        m_devTools.abort();
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(WaitMs);
+        }
+    }
+
+    bool Open(const QString &url, QString *error)
+    {
+        m_process.start(QStringLiteral("chromium"),
+                        { "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                          "--disable-extensions", "--disable-background-networking",
+                          "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0",
+                          "--user-data-dir=" + m_profile.path(), url });
+        // Chromium tells its DevTools port on stderr once it is ready.
+        const QRegularExpression listening(
+            QStringLiteral("DevTools listening on ws://[^:]+:(\\d+)/"));
+        QRegularExpressionMatch match;
+        QDeadlineTimer deadline(WaitMs);
+        while (!(match = listening.match(QString::fromUtf8(m_stderr))).hasMatch()) {
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning) {
+                *error = "chromium did not start: " + QString::fromUtf8(m_stderr);
+                return false;
+            }
+            m_process.waitForReadyRead(100);
+            m_stderr += m_process.readAllStandardError();
+        }
+        const QString page = PageSocketUrl(match.captured(1).toInt(), url);
+        if (page.isEmpty()) {
+            *error = QStringLiteral("chromium lists no page for ") + url;
+            return false;
+        }
+        QObject::connect(&m_devTools, &QWebSocket::textMessageReceived, &m_devTools,
+                         [this](const QString &text) {
+                             const QJsonObject message
+                                 = QJsonDocument::fromJson(text.toUtf8()).object();
+                             if (message.contains("id"))
+                                 m_replies.insert(message.value("id").toInt(), message);
+                         });
+        m_devTools.open(QUrl(page));
+        QDeadlineTimer connecting(WaitMs);
+        while (m_devTools.state() != QAbstractSocket::ConnectedState && !connecting.hasExpired())
+            QTest::qWait(20);
+        if (m_devTools.state() != QAbstractSocket::ConnectedState)
+            *error = "no DevTools connection: " + m_devTools.errorString();
+        return m_devTools.state() == QAbstractSocket::ConnectedState;
+    }
+
+    // The value of a JavaScript expression in the page; an invalid value when it threw.
+    QJsonValue Evaluate(const QString &expression)
+    {
+        const int id = ++m_lastId;
+        const QJsonObject call {
+            { "id", id },
+            { "method", "Runtime.evaluate" },
+            { "params", QJsonObject { { "expression", expression }, { "returnByValue", true } } }
+        };
+        m_devTools.sendTextMessage(
+            QString::fromUtf8(QJsonDocument(call).toJson(QJsonDocument::Compact)));
+        QDeadlineTimer deadline(WaitMs);
+        while (!m_replies.contains(id) && !deadline.hasExpired())
+            QTest::qWait(20);
+        const QJsonObject result = m_replies.take(id).value("result").toObject();
+        if (result.contains("exceptionDetails"))
+            return QJsonValue(QJsonValue::Undefined);
+        return result.value("result").toObject().value("value");
+    }
+
+private:
+    // The DevTools socket of the page chromium opened with the url.
+    static QString PageSocketUrl(int port, const QString &url)
+    {
+        QNetworkAccessManager network;
+        QDeadlineTimer deadline(WaitMs);
+        while (!deadline.hasExpired()) {
+            QNetworkReply *reply = network.get(
+                QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/json/list").arg(port))));
+            while (!reply->isFinished() && !deadline.hasExpired())
+                QTest::qWait(20);
+            const QJsonArray targets = QJsonDocument::fromJson(reply->readAll()).array();
+            reply->deleteLater();
+            for (const QJsonValue &target : targets) {
+                const QJsonObject object = target.toObject();
+                if (object.value("type") == "page"
+                    && object.value("url").toString().startsWith(url))
+                    return object.value("webSocketDebuggerUrl").toString();
+            }
+            QTest::qWait(200);
+        }
+        return {};
+    }
+
+    QTemporaryDir m_profile;
+    QProcess m_process;
+    QByteArray m_stderr;
+    QWebSocket m_devTools;
+    QHash<int, QJsonObject> m_replies;
+    int m_lastId = 0;
+};
+
+// The page's 144 cells, row by row, '#' for a lit one.
+const QString CellsScript = QStringLiteral("Array.from(document.querySelectorAll('#display .led'), "
+                                           "c => c.classList.contains('on') ? '#' : '.').join('')");
+
+int CurrentIndex(const QJsonObject &state)
+{
+    const QJsonValue current = state.value("current");
+    return current.isObject() ? current.toObject().value("index").toInt() : -1;
+}
+
+} // namespace
+
+class TestWebPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    PlayerUnderTest m_player;
+    Browser m_browser;
+
+private slots:
+    void initTestCase();
+    void frameAppearsInTheCells();
+    void nextButtonChangesTheEntry();
+};
+
+void TestWebPage::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty())
+        QSKIP("chromium is not installed (scripts/install-deps.sh installs it)");
+    QVERIFY2(m_player.Start(), m_player.Log().constData());
+    QString error;
+    QVERIFY2(m_browser.Open(m_player.Url("/"), &error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser.Evaluate(CellsScript).toString().size(), 144, WaitMs);
+}
+
+void TestWebPage::frameAppearsInTheCells()
+{
+    const QStringList rows { "#................#", ".#..............#.", "..................",
+                             "..................", "..................", "..................",
+                             "..................", "##################" };
+    QCOMPARE(m_player.Http("PUT", "/api/inputmode", R"({"mode":"UDP-Port"})").Status, 200);
+    const auto reply = m_player.Http(
+        "PUT", "/api/frame",
+        QJsonDocument(QJsonObject { { "rows", QJsonArray::fromStringList(rows) } }).toJson());
+    m_player.Http("PUT", "/api/inputmode", R"({"mode":0})");
+    QCOMPARE(reply.Status, 200);
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser.Evaluate(CellsScript).toString(), rows.join(QString()),
+                              WaitMs);
+}
+
+void TestWebPage::nextButtonChangesTheEntry()
+{
+    struct StopPlayback
+    {
+        PlayerUnderTest &player;
+        ~StopPlayback()
+        {
+            if (player.State().value("playing").toBool())
+                player.Http("POST", "/api/stop");
+        }
+    } stop { m_player };
+    // The counting movie 50 times over: the player stays on the first entry until told.
+    QFile playlist(m_player.Folder() + "/long.qpp");
+    QVERIFY(playlist.open(QIODevice::WriteOnly));
+    playlist.write("[General]\nEntryCount=2\nRepeat=1\nShuffle=0\n"
+                   "[Entry1]\nChecked=1\nDescription=Zaehler\nDuration=-\nRepitions=50\nBoost=0\n"
+                   "Filename=count.qlm\n"
+                   "[Entry2]\nChecked=1\nDescription=Anders\nDuration=-\nRepitions=1\nBoost=0\n"
+                   "Filename=other.qlm\n");
+    playlist.close();
+    QCOMPARE(m_player.Http("POST", "/api/playlist", R"({"name":"long"})").Status, 200);
+    QCOMPARE(m_player.Http("POST", "/api/play").Status, 202);
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentIndex(m_player.State()), 0, WaitMs);
+    // The page enables its button when it hears that the player plays.
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser.Evaluate("document.getElementById('next').disabled"),
+                              QJsonValue(false), WaitMs);
+    QCOMPARE(m_browser.Evaluate("document.getElementById('next').click(), true"), QJsonValue(true));
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentIndex(m_player.State()), 1, WaitMs);
+    // The page marks the entry now playing.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_browser.Evaluate("[...document.querySelectorAll('#playlist li')]"
+                           ".findIndex(li => li.classList.contains('playing'))"),
+        QJsonValue(1), WaitMs);
+}
+
+QTEST_GUILESS_MAIN(TestWebPage)
+#include "TestWebPage.moc"
