@@ -113,12 +113,21 @@ private slots:
         QTemporaryDir work;
         QVERIFY(SaveVersions(work.path(), 1));
         QHash<QString, QSet<int>> seen;
-        for (int kill = 0; kill < Kills; ++kill) {
+        const auto bothVersionsSeen = [&seen] {
+            return std::all_of(SavedFiles.begin(), SavedFiles.end(),
+                               [&seen](const QString &name) { return seen[name].size() == 2; });
+        };
+        int killWindowUs = m_killWindowUs;
+        // Saving slows down a lot when other tests load the disk: should the kills so far all
+        // have fallen before a file's first save, more follow in a window that keeps growing.
+        for (int kill = 0; kill < Kills || (!bothVersionsSeen() && kill < 3 * Kills); ++kill) {
+            if (kill >= Kills && kill % 10 == 0)
+                killWindowUs = std::min(killWindowUs * 2, 2'000'000);
             QProcess saver;
             saver.setProcessEnvironment(SaverEnvironment(work.path()));
             saver.start(QStringLiteral(QPZ_CRASH_SAVER), { work.path() });
             QVERIFY(saver.waitForReadyRead(30'000));
-            QThread::usleep(QRandomGenerator::global()->bounded(m_killWindowUs));
+            QThread::usleep(QRandomGenerator::global()->bounded(killWindowUs));
             saver.kill();
             QVERIFY(saver.waitForFinished(30'000));
             QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
