@@ -124,36 +124,51 @@ void TestRecorderPlugin::recordsAPlayedMovieFrameForFrame()
     original = LoadedMovie(source);
     QCOMPARE(original.Durations, durations);
 
-    // A machine that is busy elsewhere may deliver a frame late, so a recording whose times
-    // miss by more than a millisecond is made again; the frames must match every time.
-    QList<qint32> recordedDurations;
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        StartRecorder();
-        const auto stop = qScopeGuard([] {
-            if (!Plugins.isEmpty())
-                StopPluginSlots();
-        });
-        QCOMPARE(PlayMovie(source, 0, 1), MovieOutcome::Played);
-        // The recording ends with Term, right when the movie has ended.
-        QVERIFY(Plugins[1].Instance->Term());
-        StopPluginSlots();
+    // The recorder must write the times the frames were really shown. Those are the movie's
+    // own times on a quiet machine; a busy one may show a frame late, so the recording is
+    // checked against the delivery times seen here, which the movie's times bound from below.
+    QList<double> shownAt;
+    SetFrameListener([&shownAt](const LedFrame &) { shownAt << NowMs(); });
+    StartRecorder();
+    const auto stop = qScopeGuard([] {
+        SetFrameListener({});
+        if (!Plugins.isEmpty())
+            StopPluginSlots();
+    });
+    QCOMPARE(PlayMovie(source, 0, 1), MovieOutcome::Played);
+    // The recording ends with Term, right when the movie has ended.
+    const double termCalled = NowMs();
+    QVERIFY(Plugins[1].Instance->Term());
+    const double termReturned = NowMs();
+    StopPluginSlots();
 
-        const QStringList made = MoviesIn(m_movies->filePath("Aufnahmen"));
-        QCOMPARE(made.size(), attempt); // each recording in a file of its own
-        const QString path = m_movies->filePath("Aufnahmen/" + made.last());
-        QVERIFY(GetMovieName(path).value_or("").startsWith("Aufnahme "));
-        const Movie recorded = LoadedMovie(path);
-        QCOMPARE(recorded.Frames.size(), original.Frames.size());
-        for (int f = 0; f < original.Frames.size(); ++f)
-            QCOMPARE(FrameRows(recorded.Frames[f]), FrameRows(original.Frames[f]));
-        recordedDurations = recorded.Durations;
-        bool close = true;
-        for (int f = 0; f < durations.size(); ++f)
-            close = close && std::abs(recorded.Durations[f] - durations[f]) <= 1;
-        if (close)
-            return;
+    const QStringList made = MoviesIn(m_movies->filePath("Aufnahmen"));
+    QCOMPARE(made.size(), 1);
+    const QString path = m_movies->filePath("Aufnahmen/" + made.last());
+    QVERIFY(GetMovieName(path).value_or("").startsWith("Aufnahme "));
+    const Movie recorded = LoadedMovie(path);
+    QCOMPARE(recorded.Frames.size(), original.Frames.size());
+    QCOMPARE(shownAt.size(), original.Frames.size());
+    for (int f = 0; f < original.Frames.size(); ++f)
+        QCOMPARE(FrameRows(recorded.Frames[f]), FrameRows(original.Frames[f]));
+
+    // Each time within a millisecond of the time shown (the rounding error is carried on), so
+    // the whole recording is as long as the show was.
+    shownAt << (termCalled + termReturned) / 2;
+    const double termSlackMs = (termReturned - termCalled) / 2;
+    qint64 recordedTotal = 0;
+    for (int f = 0; f < durations.size(); ++f) {
+        const double shownMs = shownAt[f + 1] - shownAt[f];
+        const double slackMs = f + 1 == durations.size() ? 1 + termSlackMs : 1;
+        QVERIFY2(std::abs(recorded.Durations[f] - shownMs) <= slackMs,
+                 qPrintable(QStringLiteral("frame %1: recorded %2 ms, shown %3 ms")
+                                .arg(f)
+                                .arg(recorded.Durations[f])
+                                .arg(shownMs)));
+        QVERIFY(recorded.Durations[f] >= durations[f] - 1);
+        recordedTotal += recorded.Durations[f];
     }
-    QCOMPARE(recordedDurations, durations);
+    QVERIFY(std::abs(recordedTotal - (shownAt.last() - shownAt.first())) <= 1 + termSlackMs);
 }
 
 void TestRecorderPlugin::setLengthEndsTheRecording()
