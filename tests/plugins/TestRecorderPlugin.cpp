@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -126,7 +127,7 @@ void TestRecorderPlugin::recordsAPlayedMovieFrameForFrame()
 
     // The recorder must write the times the frames were really shown. Those are the movie's
     // own times on a quiet machine; a busy one may show a frame late, so the recording is
-    // checked against the delivery times seen here, which the movie's times bound from below.
+    // checked against the delivery times seen here, and the movie's times bound it from below.
     QList<double> shownAt;
     SetFrameListener([&shownAt](const LedFrame &) { shownAt << NowMs(); });
     StartRecorder();
@@ -165,8 +166,11 @@ void TestRecorderPlugin::recordsAPlayedMovieFrameForFrame()
                                 .arg(f)
                                 .arg(recorded.Durations[f])
                                 .arg(shownMs)));
-        QVERIFY(recorded.Durations[f] >= durations[f] - 1);
         recordedTotal += recorded.Durations[f];
+        // Frames end on the movie's deadlines or later, never before: a late frame makes the
+        // next one shorter, but the movie so far is never shorter than it should be.
+        const qint64 plannedTotal = std::accumulate(durations.begin(), durations.begin() + f + 1, 0);
+        QVERIFY(recordedTotal >= plannedTotal - 1);
     }
     QVERIFY(std::abs(recordedTotal - (shownAt.last() - shownAt.first())) <= 1 + termSlackMs);
 }
