@@ -1,5 +1,6 @@
 #include "RunningPlayer.h"
 
+#include "PlayerEnvironment.h"
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
 
@@ -57,13 +58,9 @@ bool RunningPlayer::Start(const QStringList &plugins, const QVariantMap &setting
     if (PrivatePulse::Available() && !m_sound.Start(error))
         return false;
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PULSE_SERVER", m_sound.Address());
+    QProcessEnvironment environment
+        = IsolatedPlayerEnvironment(m_sound.Address(), m_settings.path(), m_runtime.path());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CONFIG_HOME", m_settings.path());
-    environment.insert("XDG_RUNTIME_DIR", m_runtime.path());
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + m_runtime.filePath("no-bus"));
     m_player.setProcessEnvironment(environment);
     m_player.setWorkingDirectory(m_folder.path());
     m_player.setReadChannel(QProcess::StandardError);

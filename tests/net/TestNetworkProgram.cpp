@@ -5,6 +5,7 @@
 #include "RemoteClient.h"
 
 #include "PrivatePulse.h"
+#include "PlayerEnvironment.h"
 
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
@@ -124,13 +125,9 @@ private slots:
 
         QString error;
         QVERIFY2(!PrivatePulse::Available() || m_sound.Start(&error), qPrintable(error));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("PULSE_SERVER", m_sound.Address());
+        QProcessEnvironment environment
+            = IsolatedPlayerEnvironment(m_sound.Address(), m_settings.path(), m_runtime.path());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("XDG_CONFIG_HOME", m_settings.path());
-        environment.insert("XDG_RUNTIME_DIR", m_runtime.path());
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + m_runtime.filePath("no-bus"));
         m_player.setProcessEnvironment(environment);
         m_player.setWorkingDirectory(m_folder.path());
         m_player.start(Path("qpz"), { "-debug" });

@@ -4,6 +4,7 @@
 // SIGTERM with the configuration saved.
 #include "../net/RemoteClient.h"
 #include "PrivatePulse.h"
+#include "PlayerEnvironment.h"
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
 
@@ -87,18 +88,14 @@ private:
         while (m_output.hasPendingDatagrams())
             m_output.receiveDatagram();
         m_litCounts.clear();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment
+            = IsolatedPlayerEnvironment(m_sound.Address(), m_settings.path(), m_runtime.path());
         // No display of any kind: the headless player must not need one.
         for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
             environment.remove(QString::fromLatin1(name));
         environment.remove("JOURNAL_STREAM");
         if (underJournal)
             environment.insert("JOURNAL_STREAM", "8:12345"); // as systemd sets it
-        environment.insert("PULSE_SERVER", m_sound.Address());
-        environment.insert("XDG_CONFIG_HOME", m_settings.path());
-        environment.insert("XDG_RUNTIME_DIR", m_runtime.path());
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + m_runtime.filePath("no-bus"));
         m_player.setProcessEnvironment(environment);
         m_player.setWorkingDirectory(m_folder.path());
         m_player.start(Path("qpz"), arguments);

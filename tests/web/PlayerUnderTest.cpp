@@ -1,5 +1,6 @@
 #include "PlayerUnderTest.h"
 
+#include "PlayerEnvironment.h"
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
 
@@ -115,14 +116,9 @@ bool PlayerUnderTest::Start()
     }
     QFile(m_runtime.path())
         .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", m_runtime.path());
-    environment.insert("XDG_CONFIG_HOME", m_settings.path());
+    QProcessEnvironment environment
+        = IsolatedPlayerEnvironment(m_sound.Address(), m_settings.path(), m_runtime.path());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    environment.insert("DBUS_SYSTEM_BUS_ADDRESS",
-                       "unix:path=" + m_runtime.filePath(QStringLiteral("no-bus")));
-    environment.insert("PULSE_SERVER", m_sound.Address());
     m_player.setProcessEnvironment(environment);
     m_player.setWorkingDirectory(m_folder.path());
     m_player.start(m_folder.filePath("qpz"), { QStringLiteral("-debug") });
