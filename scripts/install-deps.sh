@@ -2,9 +2,9 @@
 # Installs the Debian packages QPZ needs to build, run and test, where they are missing.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-serialport-dev libqt6svg6 libgl-dev
-  libbenchmark-dev clang-14 libfuzzer-14-dev
+  libbenchmark-dev clang-14 libfuzzer-14-dev libclang-rt-14-dev llvm-14
   xvfb xauth imagemagick trayer dbus fonts-dejavu-core socat
   dpkg-dev file lintian desktop-file-utils appstream debootstrap python3
   libpulse-dev libfftw3-dev pulseaudio pulseaudio-utils sox
@@ -21,4 +21,6 @@ sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q "${missing[@]}"
+# Only what is named: the recommended packages (a printing system, Vulkan drivers, GTK themes,
+# ...) would add some 200 packages and minutes to a fresh machine, and nothing here uses them.
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
