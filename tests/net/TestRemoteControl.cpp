@@ -93,37 +93,36 @@ private slots:
         const QString udp = InputModeNames[1];
         QTest::newRow("noop") << QByteArray("noop") << QByteArray("Keeping connection alive!")
                               << QStringList() << true << same;
-        QTest::newRow("setoutput off") << QByteArray("setoutput off")
-                                       << QByteArray("Output is now off") << QStringList()
-                                       << false << same;
+        QTest::newRow("setoutput off")
+            << QByteArray("setoutput off") << QByteArray("Output is now off") << QStringList()
+            << false << same;
         // The word is lowercased, but "off" is looked for as written.
-        QTest::newRow("SETOUTPUT OFF") << QByteArray("SETOUTPUT OFF")
-                                       << QByteArray("Output is now on") << QStringList() << true
-                                       << same;
-        QTest::newRow("setinputmode 1") << QByteArray("setinputmode 1")
-                                        << QByteArray("Inputmode is now 'UDP-Port'")
-                                        << QStringList() << true << udp;
+        QTest::newRow("SETOUTPUT OFF")
+            << QByteArray("SETOUTPUT OFF") << QByteArray("Output is now on") << QStringList()
+            << true << same;
+        QTest::newRow("setinputmode 1")
+            << QByteArray("setinputmode 1") << QByteArray("Inputmode is now 'UDP-Port'")
+            << QStringList() << true << udp;
         QTest::newRow("setinputmode alone")
             << QByteArray("setinputmode") << QByteArray("Inputmode is now 'Internem Generator'")
             << QStringList() << true << internal;
-        QTest::newRow("setinputmode 12") << QByteArray("setinputmode 12")
-                                         << QByteArray("Invalid input-code") << QStringList()
-                                         << true << same;
-        QTest::newRow("next movie") << QByteArray("next movie")
-                                    << QByteArray("Next movie selected")
+        QTest::newRow("setinputmode 12")
+            << QByteArray("setinputmode 12") << QByteArray("Invalid input-code") << QStringList()
+            << true << same;
+        QTest::newRow("next movie") << QByteArray("next movie") << QByteArray("Next movie selected")
                                     << QStringList { "NextMovie" } << true << same;
-        QTest::newRow("next Movie") << QByteArray("next Movie")
-                                    << QByteArray("Next playlist entry selected")
-                                    << QStringList { "NextEntry" } << true << same;
-        QTest::newRow("setrepeat off") << QByteArray("setrepeat off")
-                                       << QByteArray("Repeat is now off")
-                                       << QStringList { "Repeat 0" } << true << same;
-        QTest::newRow("setrepeat on") << QByteArray("setrepeat on")
-                                      << QByteArray("Repeat is now on")
-                                      << QStringList { "Repeat 1" } << true << same;
-        QTest::newRow("setshuffle off") << QByteArray("setshuffle off")
-                                        << QByteArray("Shuffle is now off")
-                                        << QStringList { "Shuffle 0" } << true << same;
+        QTest::newRow("next Movie")
+            << QByteArray("next Movie") << QByteArray("Next playlist entry selected")
+            << QStringList { "NextEntry" } << true << same;
+        QTest::newRow("setrepeat off")
+            << QByteArray("setrepeat off") << QByteArray("Repeat is now off")
+            << QStringList { "Repeat 0" } << true << same;
+        QTest::newRow("setrepeat on")
+            << QByteArray("setrepeat on") << QByteArray("Repeat is now on")
+            << QStringList { "Repeat 1" } << true << same;
+        QTest::newRow("setshuffle off")
+            << QByteArray("setshuffle off") << QByteArray("Shuffle is now off")
+            << QStringList { "Shuffle 0" } << true << same;
         QTest::newRow("setshuffle") << QByteArray("setshuffle") << QByteArray("Shuffle is now on")
                                     << QStringList { "Shuffle 1" } << true << same;
         QTest::newRow("login without password")
@@ -155,8 +154,9 @@ private slots:
         RecordFrameTiming(FrameProducer::ScrollText, 2.5, {});
         RecordFrameTiming(FrameProducer::ScrollText, 0.0, 0.5);
         auto client = Connect();
-        const QByteArray reply = client->Ask("stats", "UDP input: 0 frames, 0 late, "
-                                                      "interval error median 0.00 ms, p99 0.00 ms\r\n");
+        const QByteArray reply = client->Ask("stats",
+                                             "UDP input: 0 frames, 0 late, "
+                                             "interval error median 0.00 ms, p99 0.00 ms\r\n");
         QCOMPARE(reply.count("\r\n"), 5);
         QVERIFY(reply.startsWith("movie: 0 frames, 0 late"));
         QVERIFY(reply.contains("\r\nscroll text: 2 frames, 1 late, interval error median 0.50 ms, "
@@ -196,8 +196,9 @@ private slots:
                  "Playlist '" + path + "/show.qpp' loaded\r\n");
         QCOMPARE(client->Ask("loadplaylist " + path + "/plain"),
                  "Playlist '" + path + "/plain' loaded\r\n");
-        QCOMPARE(m_calls, QStringList({ "Load " + folder.filePath("show.qpp"),
-                                        "Load " + folder.filePath("plain") }));
+        QCOMPARE(m_calls,
+                 QStringList({ "Load " + folder.filePath("show.qpp"),
+                               "Load " + folder.filePath("plain") }));
     }
 
     void loginTable()
@@ -326,7 +327,8 @@ private slots:
         RemoteControl remote(RecordingActions(), holder.serverPort());
         QVERIFY(!remote.Listen());
         QCOMPARE(messages.Texts,
-                 QStringList { "Der Port für Remote-Steuerung (" + QString::number(holder.serverPort())
+                 QStringList { "Der Port für Remote-Steuerung ("
+                               + QString::number(holder.serverPort())
                                + ") ist bereits belegt.\r\nMöglicherweise läuft bereits eine "
                                  "Instanz des QPZ." });
         QCOMPARE(messages.Icons, QList<MessageIcon> { MessageIcon::Critical });
