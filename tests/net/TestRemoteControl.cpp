@@ -286,6 +286,41 @@ private slots:
         QVERIFY(stopRequested);
     }
 
+    // A client starts playback and leaves; its slot, the highest, is released, and the next
+    // client gets it again. When playback returns, the late reply must not go to that client.
+    void lateToggleReplyNeverReachesTheSlotsNextClient()
+    {
+        std::unique_ptr<RemoteClient> first;
+        std::unique_ptr<RemoteClient> second;
+        QByteArray stopReply;
+        bool stopRequested = false;
+        RemoteActions actions = RecordingActions();
+        actions.TogglePlay = [&] {
+            if (m_playing) {
+                stopRequested = true;
+                return;
+            }
+            m_playing = true;
+            first.reset();
+            (void)QTest::qWaitFor([&] { return m_log->Lines.contains("Unloaded WSK 1"); }, 10000);
+            second = Connect();
+            stopReply = second->Ask("toggleplay");
+            (void)QTest::qWaitFor([&] { return stopRequested; }, 10000);
+            m_playing = false;
+        };
+        m_remote = std::make_unique<RemoteControl>(actions, 0);
+        QVERIFY(m_remote->Listen());
+
+        first = Connect();
+        first->Say("toggleplay\r\n");
+        QTRY_VERIFY(stopRequested && !m_playing);
+        QCOMPARE(m_log->Lines.filter("Loaded WSK"),
+                 QStringList({ "Loaded WSK 1", "Loaded WSK 1" }));
+        QCOMPARE(stopReply, "New state: Stop\r\n");
+        // A late reply would have been written before this one.
+        QCOMPARE(second->Ask("noop"), "Keeping connection alive!\r\n");
+    }
+
     void boundsOfLinesConnectionsAndIdleLogins()
     {
         RemoteControl::Limits limits;
