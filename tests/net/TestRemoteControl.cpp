@@ -3,8 +3,12 @@
 // client from holding memory or connections.
 #include "RemoteClient.h"
 
+#include "../common/HostileFiles.h"
 #include "../common/Recorders.h"
 #include "net/RemoteControl.h"
+#include "playlists/IniDocument.h"
+#include "playlists/PlaylistFile.h"
+#include "playlists/PlaylistModel.h"
 #include "shell/CommandLine.h"
 #include "timing/FrameTimingReport.h"
 
@@ -42,10 +46,7 @@ private:
         actions.NextMovie = [this] { m_calls << "NextMovie"; };
         actions.SetRepeat = [this](bool on) { m_calls << QStringLiteral("Repeat %1").arg(on); };
         actions.SetShuffle = [this](bool on) { m_calls << QStringLiteral("Shuffle %1").arg(on); };
-        actions.LoadPlaylist = [this](const QString &path) {
-            m_calls << "Load " + path;
-            return true;
-        };
+        actions.LoadPlaylist = [this](const QString &path) { m_calls << "Load " + path; };
         return actions;
     }
     quint16 Port() const { return m_remote->ListeningPort(); }
@@ -185,20 +186,57 @@ private slots:
         QCOMPARE(m_log->Lines.filter("WSK 1: "), QStringList { "WSK 1: noop" });
     }
 
-    void loadPlaylistTriesTheNameThenQpp()
+    // The name as given, else with ".qpp". A file that is there is reported loaded even when
+    // the loader refuses it (too large here): the playlist stays and ".qpp" is not tried.
+    void loadPlaylist_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reply"); // %1: the folder
+        QTest::addColumn<QString>("firstRow"); // the playlist's first row afterwards
+        QTest::newRow("name, then .qpp") << "show"
+                                         << "Playlist '%1/show.qpp' loaded"
+                                         << "Show";
+        QTest::newRow("the name as given") << "plain"
+                                           << "Playlist '%1/plain' loaded"
+                                           << "Plain";
+        QTest::newRow("refused file") << "huge"
+                                      << "Playlist '%1/huge' loaded"
+                                      << "kept";
+        QTest::newRow("missing") << "nichts"
+                                 << "Playlist '%1/nichts.qpp' not found!"
+                                 << "kept";
+    }
+    void loadPlaylist()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reply);
         QTemporaryDir folder;
-        QFile(folder.filePath("show.qpp")).open(QIODevice::WriteOnly);
-        QFile(folder.filePath("plain")).open(QIODevice::WriteOnly);
+        const auto playlistFile = [&](const QString &file, const QString &description) {
+            QFile out(folder.filePath(file));
+            return out.open(QIODevice::WriteOnly)
+                && out.write("[General]\nEntryCount=1\n[Entry1]\nDescription="
+                             + description.toLatin1() + "\n")
+                > 0;
+        };
+        QVERIFY(playlistFile("show.qpp", "Show"));
+        QVERIFY(playlistFile("plain", "Plain"));
+        QVERIFY(playlistFile("huge.qpp", "Huge"));
+        QVERIFY(MakeSparseFile(folder.filePath("huge"), IniDocument::MaxFileSize));
+        PlaylistModel playlist;
+        PlaylistEntry kept;
+        kept.Description = QStringLiteral("kept");
+        playlist.Append(kept);
+        RemoteActions actions = RecordingActions();
+        actions.LoadPlaylist = [&playlist](const QString &path) { LoadPlaylist(playlist, path); };
+        m_remote = std::make_unique<RemoteControl>(actions, 0);
+        QVERIFY(m_remote->Listen());
+        RecordingStatus status;
+
         auto client = Connect();
-        const QByteArray path = folder.path().toUtf8();
-        QCOMPARE(client->Ask("loadplaylist " + path + "/show"),
-                 "Playlist '" + path + "/show.qpp' loaded\r\n");
-        QCOMPARE(client->Ask("loadplaylist " + path + "/plain"),
-                 "Playlist '" + path + "/plain' loaded\r\n");
-        QCOMPARE(m_calls,
-                 QStringList({ "Load " + folder.filePath("show.qpp"),
-                               "Load " + folder.filePath("plain") }));
+        QCOMPARE(client->Ask("loadplaylist " + folder.filePath(name).toUtf8()),
+                 reply.arg(folder.path()).toUtf8() + "\r\n");
+        QCOMPARE(playlist.Count(), 1);
+        QTEST(playlist.Entry(0).Description, "firstRow");
     }
 
     void loginTable()
