@@ -89,6 +89,10 @@ Tastux::Tastux(QWidget *parent)
     const QList<QWidget *> mouseTargets = { m_picBack, m_picPicture, m_lblCaption };
     for (QWidget *child : mouseTargets)
         child->installEventFilter(this);
+    // MouseMove is raised for every move over the control, not only while a button is held.
+    const QList<QWidget *> tracked = { this, m_picBack, m_picPicture, m_picLabel, m_lblCaption };
+    for (QWidget *part : tracked)
+        part->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 

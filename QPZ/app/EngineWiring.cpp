@@ -57,8 +57,7 @@ RemoteActions RemoteActionsFor(PlaylistModel &playlist, PlaylistRunner &runner)
     actions.NextMovie = [&runner] { runner.RequestNextMovie(); };
     actions.SetRepeat = [&playlist](bool on) { playlist.SetRepeat(on); };
     actions.SetShuffle = [&playlist](bool on) { playlist.SetShuffle(on); };
-    actions.LoadPlaylist
-        = [&playlist](const QString &path) { return LoadPlaylist(playlist, path); };
+    actions.LoadPlaylist = [&playlist](const QString &path) { LoadPlaylist(playlist, path); };
     return actions;
 }
 

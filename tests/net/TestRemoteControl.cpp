@@ -3,8 +3,12 @@
 // client from holding memory or connections.
 #include "RemoteClient.h"
 
+#include "../common/HostileFiles.h"
 #include "../common/Recorders.h"
 #include "net/RemoteControl.h"
+#include "playlists/IniDocument.h"
+#include "playlists/PlaylistFile.h"
+#include "playlists/PlaylistModel.h"
 #include "shell/CommandLine.h"
 #include "timing/FrameTimingReport.h"
 
@@ -42,10 +46,7 @@ private:
         actions.NextMovie = [this] { m_calls << "NextMovie"; };
         actions.SetRepeat = [this](bool on) { m_calls << QStringLiteral("Repeat %1").arg(on); };
         actions.SetShuffle = [this](bool on) { m_calls << QStringLiteral("Shuffle %1").arg(on); };
-        actions.LoadPlaylist = [this](const QString &path) {
-            m_calls << "Load " + path;
-            return true;
-        };
+        actions.LoadPlaylist = [this](const QString &path) { m_calls << "Load " + path; };
         return actions;
     }
     quint16 Port() const { return m_remote->ListeningPort(); }
@@ -93,37 +94,36 @@ private slots:
         const QString udp = InputModeNames[1];
         QTest::newRow("noop") << QByteArray("noop") << QByteArray("Keeping connection alive!")
                               << QStringList() << true << same;
-        QTest::newRow("setoutput off") << QByteArray("setoutput off")
-                                       << QByteArray("Output is now off") << QStringList()
-                                       << false << same;
+        QTest::newRow("setoutput off")
+            << QByteArray("setoutput off") << QByteArray("Output is now off") << QStringList()
+            << false << same;
         // The word is lowercased, but "off" is looked for as written.
-        QTest::newRow("SETOUTPUT OFF") << QByteArray("SETOUTPUT OFF")
-                                       << QByteArray("Output is now on") << QStringList() << true
-                                       << same;
-        QTest::newRow("setinputmode 1") << QByteArray("setinputmode 1")
-                                        << QByteArray("Inputmode is now 'UDP-Port'")
-                                        << QStringList() << true << udp;
+        QTest::newRow("SETOUTPUT OFF")
+            << QByteArray("SETOUTPUT OFF") << QByteArray("Output is now on") << QStringList()
+            << true << same;
+        QTest::newRow("setinputmode 1")
+            << QByteArray("setinputmode 1") << QByteArray("Inputmode is now 'UDP-Port'")
+            << QStringList() << true << udp;
         QTest::newRow("setinputmode alone")
             << QByteArray("setinputmode") << QByteArray("Inputmode is now 'Internem Generator'")
             << QStringList() << true << internal;
-        QTest::newRow("setinputmode 12") << QByteArray("setinputmode 12")
-                                         << QByteArray("Invalid input-code") << QStringList()
-                                         << true << same;
-        QTest::newRow("next movie") << QByteArray("next movie")
-                                    << QByteArray("Next movie selected")
+        QTest::newRow("setinputmode 12")
+            << QByteArray("setinputmode 12") << QByteArray("Invalid input-code") << QStringList()
+            << true << same;
+        QTest::newRow("next movie") << QByteArray("next movie") << QByteArray("Next movie selected")
                                     << QStringList { "NextMovie" } << true << same;
-        QTest::newRow("next Movie") << QByteArray("next Movie")
-                                    << QByteArray("Next playlist entry selected")
-                                    << QStringList { "NextEntry" } << true << same;
-        QTest::newRow("setrepeat off") << QByteArray("setrepeat off")
-                                       << QByteArray("Repeat is now off")
-                                       << QStringList { "Repeat 0" } << true << same;
-        QTest::newRow("setrepeat on") << QByteArray("setrepeat on")
-                                      << QByteArray("Repeat is now on")
-                                      << QStringList { "Repeat 1" } << true << same;
-        QTest::newRow("setshuffle off") << QByteArray("setshuffle off")
-                                        << QByteArray("Shuffle is now off")
-                                        << QStringList { "Shuffle 0" } << true << same;
+        QTest::newRow("next Movie")
+            << QByteArray("next Movie") << QByteArray("Next playlist entry selected")
+            << QStringList { "NextEntry" } << true << same;
+        QTest::newRow("setrepeat off")
+            << QByteArray("setrepeat off") << QByteArray("Repeat is now off")
+            << QStringList { "Repeat 0" } << true << same;
+        QTest::newRow("setrepeat on")
+            << QByteArray("setrepeat on") << QByteArray("Repeat is now on")
+            << QStringList { "Repeat 1" } << true << same;
+        QTest::newRow("setshuffle off")
+            << QByteArray("setshuffle off") << QByteArray("Shuffle is now off")
+            << QStringList { "Shuffle 0" } << true << same;
         QTest::newRow("setshuffle") << QByteArray("setshuffle") << QByteArray("Shuffle is now on")
                                     << QStringList { "Shuffle 1" } << true << same;
         QTest::newRow("login without password")
@@ -155,8 +155,9 @@ private slots:
         RecordFrameTiming(FrameProducer::ScrollText, 2.5, {});
         RecordFrameTiming(FrameProducer::ScrollText, 0.0, 0.5);
         auto client = Connect();
-        const QByteArray reply = client->Ask("stats", "UDP input: 0 frames, 0 late, "
-                                                      "interval error median 0.00 ms, p99 0.00 ms\r\n");
+        const QByteArray reply = client->Ask("stats",
+                                             "UDP input: 0 frames, 0 late, "
+                                             "interval error median 0.00 ms, p99 0.00 ms\r\n");
         QCOMPARE(reply.count("\r\n"), 5);
         QVERIFY(reply.startsWith("movie: 0 frames, 0 late"));
         QVERIFY(reply.contains("\r\nscroll text: 2 frames, 1 late, interval error median 0.50 ms, "
@@ -185,19 +186,57 @@ private slots:
         QCOMPARE(m_log->Lines.filter("WSK 1: "), QStringList { "WSK 1: noop" });
     }
 
-    void loadPlaylistTriesTheNameThenQpp()
+    // The name as given, else with ".qpp". A file that is there is reported loaded even when
+    // the loader refuses it (too large here): the playlist stays and ".qpp" is not tried.
+    void loadPlaylist_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reply"); // %1: the folder
+        QTest::addColumn<QString>("firstRow"); // the playlist's first row afterwards
+        QTest::newRow("name, then .qpp") << "show"
+                                         << "Playlist '%1/show.qpp' loaded"
+                                         << "Show";
+        QTest::newRow("the name as given") << "plain"
+                                           << "Playlist '%1/plain' loaded"
+                                           << "Plain";
+        QTest::newRow("refused file") << "huge"
+                                      << "Playlist '%1/huge' loaded"
+                                      << "kept";
+        QTest::newRow("missing") << "nichts"
+                                 << "Playlist '%1/nichts.qpp' not found!"
+                                 << "kept";
+    }
+    void loadPlaylist()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reply);
         QTemporaryDir folder;
-        QFile(folder.filePath("show.qpp")).open(QIODevice::WriteOnly);
-        QFile(folder.filePath("plain")).open(QIODevice::WriteOnly);
+        const auto playlistFile = [&](const QString &file, const QString &description) {
+            QFile out(folder.filePath(file));
+            return out.open(QIODevice::WriteOnly)
+                && out.write("[General]\nEntryCount=1\n[Entry1]\nDescription="
+                             + description.toLatin1() + "\n")
+                > 0;
+        };
+        QVERIFY(playlistFile("show.qpp", "Show"));
+        QVERIFY(playlistFile("plain", "Plain"));
+        QVERIFY(playlistFile("huge.qpp", "Huge"));
+        QVERIFY(MakeSparseFile(folder.filePath("huge"), IniDocument::MaxFileSize));
+        PlaylistModel playlist;
+        PlaylistEntry kept;
+        kept.Description = QStringLiteral("kept");
+        playlist.Append(kept);
+        RemoteActions actions = RecordingActions();
+        actions.LoadPlaylist = [&playlist](const QString &path) { LoadPlaylist(playlist, path); };
+        m_remote = std::make_unique<RemoteControl>(actions, 0);
+        QVERIFY(m_remote->Listen());
+        RecordingStatus status;
+
         auto client = Connect();
-        const QByteArray path = folder.path().toUtf8();
-        QCOMPARE(client->Ask("loadplaylist " + path + "/show"),
-                 "Playlist '" + path + "/show.qpp' loaded\r\n");
-        QCOMPARE(client->Ask("loadplaylist " + path + "/plain"),
-                 "Playlist '" + path + "/plain' loaded\r\n");
-        QCOMPARE(m_calls, QStringList({ "Load " + folder.filePath("show.qpp"),
-                                        "Load " + folder.filePath("plain") }));
+        QCOMPARE(client->Ask("loadplaylist " + folder.filePath(name).toUtf8()),
+                 reply.arg(folder.path()).toUtf8() + "\r\n");
+        QCOMPARE(playlist.Count(), 1);
+        QTEST(playlist.Entry(0).Description, "firstRow");
     }
 
     void loginTable()
@@ -285,6 +324,41 @@ private slots:
         QVERIFY(stopRequested);
     }
 
+    // A client starts playback and leaves; its slot, the highest, is released, and the next
+    // client gets it again. When playback returns, the late reply must not go to that client.
+    void lateToggleReplyNeverReachesTheSlotsNextClient()
+    {
+        std::unique_ptr<RemoteClient> first;
+        std::unique_ptr<RemoteClient> second;
+        QByteArray stopReply;
+        bool stopRequested = false;
+        RemoteActions actions = RecordingActions();
+        actions.TogglePlay = [&] {
+            if (m_playing) {
+                stopRequested = true;
+                return;
+            }
+            m_playing = true;
+            first.reset();
+            (void)QTest::qWaitFor([&] { return m_log->Lines.contains("Unloaded WSK 1"); }, 10000);
+            second = Connect();
+            stopReply = second->Ask("toggleplay");
+            (void)QTest::qWaitFor([&] { return stopRequested; }, 10000);
+            m_playing = false;
+        };
+        m_remote = std::make_unique<RemoteControl>(actions, 0);
+        QVERIFY(m_remote->Listen());
+
+        first = Connect();
+        first->Say("toggleplay\r\n");
+        QTRY_VERIFY(stopRequested && !m_playing);
+        QCOMPARE(m_log->Lines.filter("Loaded WSK"),
+                 QStringList({ "Loaded WSK 1", "Loaded WSK 1" }));
+        QCOMPARE(stopReply, "New state: Stop\r\n");
+        // A late reply would have been written before this one.
+        QCOMPARE(second->Ask("noop"), "Keeping connection alive!\r\n");
+    }
+
     void boundsOfLinesConnectionsAndIdleLogins()
     {
         RemoteControl::Limits limits;
@@ -326,7 +400,8 @@ private slots:
         RemoteControl remote(RecordingActions(), holder.serverPort());
         QVERIFY(!remote.Listen());
         QCOMPARE(messages.Texts,
-                 QStringList { "Der Port für Remote-Steuerung (" + QString::number(holder.serverPort())
+                 QStringList { "Der Port für Remote-Steuerung ("
+                               + QString::number(holder.serverPort())
                                + ") ist bereits belegt.\r\nMöglicherweise läuft bereits eine "
                                  "Instanz des QPZ." });
         QCOMPARE(messages.Icons, QList<MessageIcon> { MessageIcon::Critical });

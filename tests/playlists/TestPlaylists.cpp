@@ -1,5 +1,5 @@
-#include "Recorders.h"
 #include "HostileFiles.h"
+#include "Recorders.h"
 
 #include "playlists/IniDocument.h"
 #include "playlists/PlaylistFile.h"
@@ -294,6 +294,44 @@ private slots:
         QCOMPARE(ReadIniValue(path, "Entry5", "Description", QString()), QStringLiteral("Film 5"));
         QVERIFY(LoadPlaylist(loaded, path));
         QCOMPARE(loaded.Count(), 3);
+    }
+
+    // A hand-edited file holding a name twice: saving over it writes into the occurrence that
+    // loading reads (the first), so the saved playlist is what loads back.
+    void saveOverNamesGivenTwice_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("two equal keys")
+            << QByteArray("[Entry1]\nFilename=alt.qlm\nFilename=zweit.qlm\n");
+        QTest::newRow("equal keys in other case, with blanks")
+            << QByteArray("[Entry1]\r\n  filename = alt.qlm\r\nFILENAME=zweit.qlm\r\n");
+        QTest::newRow("the first of two equal keys empty")
+            << QByteArray("[Entry1]\nDescription=\nDescription=Zweit\n");
+        QTest::newRow("two equal sections")
+            << QByteArray("[Entry1]\nFilename=alt.qlm\n[entry1]\nFilename=zweit.qlm\n");
+        QTest::newRow("equal keys in General")
+            << QByteArray("[General]\nEntryCount=1\nENTRYCOUNT=5\nRepeat=1\nrepeat=1\n");
+    }
+    void saveOverNamesGivenTwice()
+    {
+        QFETCH(QByteArray, text);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("hand.qpp"));
+        QVERIFY(WriteFile(path, text));
+        PlaylistModel playlist;
+        playlist.Append(
+            Row(QStringLiteral("1"), false, QStringLiteral("Neu"), QStringLiteral("neu.qlm")));
+        playlist.Append(
+            Row(QStringLiteral("2"), true, QStringLiteral("Herz"), QStringLiteral("herz.qlm")));
+        playlist.SetRepeat(false);
+
+        QVERIFY(SavePlaylist(playlist, path));
+        PlaylistModel loaded;
+        QVERIFY(LoadPlaylist(loaded, path));
+        QCOMPARE(loaded.Count(), 2);
+        QVERIFY(!loaded.Repeat());
+        QCOMPARE(loaded.Entry(0), playlist.Entry(0));
+        QCOMPARE(loaded.Entry(1), playlist.Entry(1));
     }
 
     void saveEmptyWritesNothing()

@@ -121,9 +121,43 @@ private slots:
         });
         QTest::mousePress(Part(button, "picBack"), Qt::RightButton, Qt::ShiftModifier,
                           QPoint(4, 2));
+        // Released, so that no button stays held for the tests that follow.
+        QTest::mouseRelease(Part(button, "picBack"), Qt::RightButton, {}, QPoint(4, 2));
         QCOMPARE(downs.size(), 1);
         QCOMPARE(downs[0],
                  (QVariantList { short(2), short(1), float(4 * Twips), float(2 * Twips) }));
+    }
+
+    // MouseMove comes with every move over the control, also with no button held.
+    void mouseMovesWithoutAButton_data()
+    {
+        QTest::addColumn<QString>("part"); // empty: the rim of the control itself
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("picture") << "picPicture" << QPoint(3, 2);
+        QTest::newRow("panel") << "picBack" << QPoint(3, 2);
+        QTest::newRow("caption") << "lblCaption" << QPoint(3, 2);
+        QTest::newRow("rim") << "" << QPoint(1, 1);
+    }
+    void mouseMovesWithoutAButton()
+    {
+        QFETCH(QString, part);
+        QFETCH(QPoint, at);
+        Tastux button;
+        button.SetPicture(Square(16));
+        button.SetCaption(QStringLiteral("Wiederholen"));
+        button.resize(button.sizeHint());
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QList<QVariantList> moves;
+        connect(&button, &Tastux::MouseMove, this, [&](short b, short s, float x, float y) {
+            moves << QVariantList { b, s, x, y };
+        });
+        QWidget *target = part.isEmpty() ? &button : Part(button, qPrintable(part));
+        QTest::mouseMove(target, at);
+        QTRY_VERIFY(!moves.isEmpty());
+        QCOMPARE(
+            moves.last(),
+            (QVariantList { short(0), short(0), float(at.x() * Twips), float(at.y() * Twips) }));
     }
 
     // Picture and caption form one group with a 60-twip gap, centred; the caption wraps to the

@@ -62,9 +62,16 @@ RemoteOutcome SetInputMode(const QString &line)
     return Reply(QStringLiteral("Inputmode is now '%1'").arg(Config.InputMode));
 }
 
-bool TryLoad(const QString &path, const RemoteActions &actions)
+// Loads the file at path if there is one, and says whether there was. A file that is there
+// counts as loaded even when the loader refuses it (which changes nothing), so the name with
+// ".qpp" is not tried then.
+bool LoadIfPresent(const QString &path, const RemoteActions &actions)
 {
-    return QFileInfo(path).isFile() && actions.LoadPlaylist && actions.LoadPlaylist(path);
+    if (!QFileInfo(path).isFile())
+        return false;
+    if (actions.LoadPlaylist)
+        actions.LoadPlaylist(path);
+    return true;
 }
 
 RemoteOutcome LoadPlaylistCommand(const QString &line, const RemoteActions &actions)
@@ -72,9 +79,9 @@ RemoteOutcome LoadPlaylistCommand(const QString &line, const RemoteActions &acti
     QString path = Argument(line);
     if (!path.contains(u'/'))
         path = AddBackslash(ProgramFolder()) + path;
-    if (!TryLoad(path, actions)) {
+    if (!LoadIfPresent(path, actions)) {
         path += QStringLiteral(".qpp");
-        if (!TryLoad(path, actions))
+        if (!LoadIfPresent(path, actions))
             return Reply(QStringLiteral("Playlist '%1' not found!").arg(path));
     }
     return Reply(QStringLiteral("Playlist '%1' loaded").arg(path));

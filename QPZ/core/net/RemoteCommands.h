@@ -17,8 +17,8 @@ struct RemoteActions
     std::function<void()> NextMovie;
     std::function<void(bool on)> SetRepeat;
     std::function<void(bool on)> SetShuffle;
-    // Loads a playlist file; false when it could not be loaded (nothing changed then).
-    std::function<bool(const QString &path)> LoadPlaylist;
+    // Loads a playlist file; a file that cannot be loaded changes nothing.
+    std::function<void(const QString &path)> LoadPlaylist;
 };
 
 // The reply to a command line and what the connection does after it.

@@ -87,7 +87,7 @@ void RemoteControl::Accept()
         Slot &slot = *free;
         slot.Socket = socket;
         slot.Session = RemoteSession(m_limits.MaxLineBytes, index);
-        ++slot.Connection;
+        slot.Connection = ++m_connections;
         slot.LastInput.start();
         DebugLog(QStringLiteral("Loaded WSK %1").arg(index));
 

@@ -61,7 +61,7 @@ private:
     {
         QTcpSocket *Socket = nullptr; // null: the endpoint is closed
         RemoteSession Session; // the line buffer and the login state
-        // Counts the connections the slot has carried, so a late reply (toggleplay) never
+        // The number of the connection the slot carries, so a late reply (toggleplay) never
         // reaches a later client of the same slot.
         quint64 Connection = 0;
         QElapsedTimer LastInput;
@@ -87,5 +87,8 @@ private:
     Limits m_limits;
     QTcpServer m_listener;
     std::vector<Slot> m_slots; // slot 0 is the listener and holds no connection
+    // Counted for the whole server, not per slot: a released slot comes back with a fresh
+    // Slot, and a count of its own would repeat the number its last client had.
+    quint64 m_connections = 0;
     QTimer m_idleCheck;
 };
