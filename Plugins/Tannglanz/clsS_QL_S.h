@@ -6,11 +6,14 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
 
 // The fairy-lights output: every frame as 18 bytes, one per column, over a serial line to a
 // light controller. The port is opened by the first frame. A port that cannot be opened or
 // written costs the frame; it is tried again at most once a second, so an unplugged adapter
-// neither stalls the player nor floods it with errors.
+// neither stalls the player nor floods it with errors. Frames that come faster than the line
+// carries them (about 53 a second at 9600 baud) are not queued: while one is on its way, only
+// the newest waits, and it follows once the line has carried the one before.
 class clsS_QL_S : public QObject
 {
     Q_OBJECT
@@ -30,12 +33,19 @@ public:
 private:
     bool OpenPort();
     void Fail(const QString &what);
+    // Writes the waiting frame unless the one before is still on its way.
+    void WriteNewest();
+    // Bytes not yet carried by the line: in the port object and in the driver's output queue.
+    qint64 QueuedBytes() const;
+    void WriteFailed(QSerialPort::SerialPortError error);
 
     QString m_callingAppTitle;
     QString m_myFilename;
     // Speed, parity, data and stop bits as "9600,N,8,1".
     QString m_lineSettings;
     QSerialPort m_port;
+    QByteArray m_newest; // the message of the frame waiting for the line, empty for none
+    QTimer m_lineFree; // single shot: when the bytes queued now should have left
     QElapsedTimer m_lastAttempt;
     bool m_failureReported = false;
 };

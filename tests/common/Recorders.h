@@ -142,6 +142,15 @@ inline LedFrame OnePixel(int column, int row)
     return frame;
 }
 
+// Frame number n of a series: the bits of n lit in row 1, the lowest in column 1.
+inline LedFrame NumberedFrame(int n)
+{
+    LedFrame frame;
+    for (int bit = 0; bit < LedFrame::Columns; ++bit)
+        frame.Set(bit + 1, 1, (n >> bit & 1) != 0);
+    return frame;
+}
+
 // A frame with the given pixels (column, row) lit.
 inline LedFrame FrameWith(std::initializer_list<std::pair<int, int>> pixels)
 {

@@ -1,14 +1,20 @@
 // The UDP input's LED protocols through real loopback sockets, fed with the LED outputs' own
-// packets, and the takeover time-out that hands the display back to the playlist.
+// packets, the takeover time-out that hands the display back to the playlist, and floods of
+// frames in either format.
 #include "../common/Recorders.h"
 #include "LedNet/LedPackets.h"
+#include "net/DatagramBatchReader.h"
 #include "net/LedInputSettings.h"
 #include "net/UdpFrameInput.h"
+#include "timing/FrameTimingReport.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -204,6 +210,56 @@ private slots:
         QCOMPARE(simulation.Frames.size(), size_t(1));
         QCOMPARE(status.Lines.size(), 1);
         QVERIFY(!UdpInputHandedBack);
+    }
+
+    // A flood that arrives faster than frames are shown is read a batch per turn of the event
+    // loop: a zero timer started when the first frame is shown runs before the flood's newest
+    // frame is shown. Only the newest frame of a batch is shown, the newest of all last, and
+    // the frames it superseded are counted for "stats".
+    void floodIsReadInBatches_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::newRow("own format") << "QL";
+        QTest::newRow("DDP") << "DDP";
+    }
+    void floodIsReadInBatches()
+    {
+        QFETCH(QString, protocol);
+        ResetFrameTiming();
+        m_settings.Ddp = true;
+        SaveLedInputSettings(m_settings);
+        RecordingSimulation simulation;
+        UdpFrameInput input;
+        const quint16 ownPort = FreePort();
+        input.Bind(ownPort);
+        const quint16 port = protocol == "DDP" ? m_settings.DdpPort : ownPort;
+
+        // Four batches: the whole flood fits a receive buffer of the system's default size.
+        constexpr int Flood = 4 * DatagramBatchReader::DatagramsPerBatch;
+        std::optional<bool> newestShownBeforeTimer;
+        simulation.OnFrame = [&](const LedFrame &) {
+            if (simulation.Frames.size() == 1)
+                QTimer::singleShot(0, [&] {
+                    newestShownBeforeTimer = simulation.Frames.back() == NumberedFrame(Flood - 1);
+                });
+        };
+        QUdpSocket sender;
+        for (int n = 0; n < Flood; ++n) {
+            QByteArray packet = QlPacket(NumberedFrame(n));
+            if (protocol == "DDP")
+                BuildDdpPacket(NumberedFrame(n), Orange, quint8(n % 15 + 1), packet);
+            QCOMPARE(sender.writeDatagram(packet, QHostAddress::LocalHost, port),
+                     qint64(packet.size()));
+        }
+
+        QTRY_VERIFY(!simulation.Frames.empty()
+                    && simulation.Frames.back() == NumberedFrame(Flood - 1));
+        QTRY_VERIFY(newestShownBeforeTimer.has_value());
+        QVERIFY(!*newestShownBeforeTimer);
+        const size_t shown = simulation.Frames.size();
+        QVERIFY(shown < size_t(Flood));
+        QCOMPARE(FrameTimingReport().last(),
+                 QString("UDP input dropped: %1 superseded frames").arg(Flood - int(shown)));
     }
 
 private:

@@ -148,17 +148,16 @@ private slots:
         QCOMPARE(m_log->Lines.filter("WSK 1: "), QStringList { "WSK 1: " + line });
     }
 
-    // "stats" answers the frame timing, one line per producer, and stays out of the help.
+    // "stats" answers the frame timing, one line per producer and the UDP input's dropped
+    // frames, and stays out of the help.
     void statsAnswersFrameTiming()
     {
         ResetFrameTiming();
         RecordFrameTiming(FrameProducer::ScrollText, 2.5, {});
         RecordFrameTiming(FrameProducer::ScrollText, 0.0, 0.5);
         auto client = Connect();
-        const QByteArray reply = client->Ask("stats",
-                                             "UDP input: 0 frames, 0 late, "
-                                             "interval error median 0.00 ms, p99 0.00 ms\r\n");
-        QCOMPARE(reply.count("\r\n"), 5);
+        const QByteArray reply = client->Ask("stats", "UDP input dropped: 0 superseded frames\r\n");
+        QCOMPARE(reply.count("\r\n"), 6);
         QVERIFY(reply.startsWith("movie: 0 frames, 0 late"));
         QVERIFY(reply.contains("\r\nscroll text: 2 frames, 1 late, interval error median 0.50 ms, "
                                "p99 0.50 ms\r\n"));

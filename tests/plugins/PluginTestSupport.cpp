@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -129,7 +130,8 @@ SerialPair::SerialPair(const QString &folder) : m_folder(folder)
     while (!(QFile::exists(port) && QFile::exists(device)) && waited.elapsed() < 10000)
         QThread::msleep(10);
     m_deviceFd = ::open(device.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    if (m_deviceFd < 0)
+    m_portFd = ::open(port.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (m_deviceFd < 0 || m_portFd < 0)
         throw std::runtime_error("socat made no pseudo-terminals");
 }
 
@@ -137,10 +139,17 @@ SerialPair::~SerialPair()
 {
     if (m_deviceFd >= 0)
         ::close(m_deviceFd);
+    if (m_portFd >= 0)
+        ::close(m_portFd);
     if (m_pid > 0) {
         ::kill(pid_t(m_pid), SIGTERM);
         ::waitpid(pid_t(m_pid), nullptr, 0);
     }
+}
+
+void SerialPair::HoldLine(bool held)
+{
+    ::tcflow(m_portFd, held ? TCOOFF : TCOON);
 }
 
 QByteArray SerialPair::Read(int count, int timeoutMs)

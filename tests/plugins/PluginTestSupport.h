@@ -84,9 +84,14 @@ public:
     QString PortPath() const { return m_folder + "/port"; }
     // Up to count bytes that arrived at the other side within timeoutMs.
     QByteArray Read(int count, int timeoutMs = 3000);
+    // Stops the port's output, as a line that cannot carry more does (a pseudo-terminal has no
+    // speed of its own): writes to the port are refused until the hold ends.
+    void HoldLine(bool held);
 
 private:
     QString m_folder;
     qint64 m_pid = 0;
     int m_deviceFd = -1;
+    // The port's side, opened before the plug-in opens it for itself alone.
+    int m_portFd = -1;
 };

@@ -1,5 +1,6 @@
 // The fairy-lights output through the real loader, writing to a pseudo-terminal pair: the 18
-// column bytes of a frame, a port that is not there yet, and its dialog and settings.
+// column bytes of a frame, frames faster than the line, a port that is not there yet, and its
+// dialog and settings.
 
 #include "PluginTestSupport.h"
 #include "Recorders.h"
@@ -10,6 +11,8 @@
 #include <QComboBox>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -25,6 +28,7 @@ private slots:
     void cleanup();
     void sendsEveryFrameAsColumnBytes_data();
     void sendsEveryFrameAsColumnBytes();
+    void framesFasterThanTheLineKeepOnlyTheNewest();
     void missingPortDropsFramesUntilItAppears();
     void dialogOffersThePortsAndKeepsADevicePath();
 
@@ -90,6 +94,57 @@ void TestTannglanz::sendsEveryFrameAsColumnBytes()
     QCOMPARE(tty.Read(18).toHex(), message.toHex());
     QCOMPARE(tty.Read(1, 50), QByteArray());
     QVERIFY(m_status.Lines.isEmpty());
+}
+
+// 500 frames in a second while the line carries nothing: the frame handed over before and the
+// newest one wait, no others. Once the line goes on, they arrive as whole messages in the order
+// sent, the newest last, and the port has stayed open.
+void TestTannglanz::framesFasterThanTheLineKeepOnlyTheNewest()
+{
+    const auto message = [](int n) {
+        QByteArray bytes;
+        for (int column = 0; column < LedFrame::Columns; ++column)
+            bytes += (n >> column & 1) != 0 ? '\x80' : '\x00';
+        return bytes;
+    };
+    SerialPair tty(m_ttyFolder->path());
+    Start(tty.PortPath());
+    CurrentFrame = LedFrame {};
+    OutputFrame(false, false); // opens the port
+    QCOMPARE(tty.Read(18), QByteArray(18, '\x00'));
+
+    constexpr int Frames = 500;
+    tty.HoldLine(true);
+    for (int n = 1; n <= Frames; ++n) {
+        CurrentFrame = NumberedFrame(n);
+        OutputFrame(false, false);
+        QTest::qWait(2);
+    }
+    tty.HoldLine(false);
+    QByteArray received;
+    QElapsedTimer waited;
+    waited.start();
+    while (!received.endsWith(message(Frames)) && waited.elapsed() < 10000)
+        received += tty.Read(18, 100);
+    received += tty.Read(1, 100);
+
+    QCOMPARE(received.size() % 18, 0);
+    QList<int> numbers;
+    for (qsizetype at = 0; at < received.size(); at += 18) {
+        int n = 1;
+        while (n <= Frames && message(n) != received.mid(at, 18))
+            ++n;
+        numbers << n;
+    }
+    QVERIFY(!numbers.isEmpty());
+    QCOMPARE(numbers.last(), Frames);
+    QVERIFY2(numbers.size() <= 2, qPrintable(QString::number(numbers.size())));
+    QVERIFY(std::adjacent_find(numbers.begin(), numbers.end(), std::greater_equal<>())
+            == numbers.end());
+    QVERIFY(m_status.Lines.isEmpty());
+    CurrentFrame = FullFrame();
+    OutputFrame(false, false);
+    QCOMPARE(tty.Read(18), QByteArray(18, '\xFF'));
 }
 
 void TestTannglanz::missingPortDropsFramesUntilItAppears()

@@ -97,6 +97,8 @@ private slots:
         RecordFrameTiming(FrameProducer::Movie, 0.2, {});
         RecordFrameTiming(FrameProducer::Movie, 3.0, 0.12);
         RecordFrameTiming(FrameProducer::UdpInput, 0.1, 250.0);
+        RecordDroppedUdpFrames(3);
+        RecordDroppedUdpFrames(4);
         QCOMPARE(FrameTimingReport(),
                  QStringList({
                      "movie: 2 frames, 1 late, interval error median 0.12 ms, p99 0.12 ms",
@@ -104,6 +106,7 @@ private slots:
                      "clock: 0 frames, 0 late, interval error median 0.00 ms, p99 0.00 ms",
                      "audio: 0 frames, 0 late, interval error median 0.00 ms, p99 0.00 ms",
                      "UDP input: 1 frames, 0 late, interval error median >100 ms, p99 >100 ms",
+                     "UDP input dropped: 7 superseded frames",
                  }));
     }
 };

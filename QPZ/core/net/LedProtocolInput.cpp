@@ -2,6 +2,7 @@
 
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
+#include "net/DatagramBatchReader.h"
 #include "net/LedPacketDecoding.h"
 #include "net/LiveInputTakeover.h"
 
@@ -28,8 +29,15 @@ LedProtocolInput::LedProtocolInput(LiveInputTakeover &takeover, QObject *parent)
 {
     for (int p = 0; p < ProtocolCount; ++p) {
         const Protocol protocol = Protocol(p);
-        connect(&m_sockets[p], &QUdpSocket::readyRead, this,
-                [this, protocol] { Receive(protocol); });
+        new DatagramBatchReader(
+            m_sockets[p],
+            [this, protocol](const QNetworkDatagram &datagram) {
+                return Config.InputMode == InputModeNames[1] && Decode(protocol, datagram.data());
+            },
+            [this, protocol](const QHostAddress &sender) {
+                m_takeover.Show(ProtocolNames[protocol], sender);
+            },
+            this);
     }
 }
 
@@ -91,16 +99,4 @@ bool LedProtocolInput::Decode(Protocol protocol, QByteArrayView datagram) const
         break;
     }
     return false;
-}
-
-void LedProtocolInput::Receive(Protocol protocol)
-{
-    QUdpSocket &socket = m_sockets[protocol];
-    while (socket.hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = socket.receiveDatagram();
-        if (Config.InputMode != InputModeNames[1])
-            continue;
-        if (Decode(protocol, datagram.data()))
-            m_takeover.Show(ProtocolNames[protocol], datagram.senderAddress());
-    }
 }

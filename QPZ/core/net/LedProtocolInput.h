@@ -11,9 +11,10 @@ class LiveInputTakeover;
 
 // The endpoints of the UDP input for the LED protocols (DDP, E1.31, Art-Net), each bound to
 // its port only while the protocol is switched on. In the "UDP-Port" input mode every valid
-// frame is shown through the takeover, exactly as a frame of the player's own format; in the
-// other mode datagrams are read and dropped. E1.31 also joins the multicast group of its
-// universe unless that is switched off, where the network allows it.
+// frame is shown through the takeover, exactly as a frame of the player's own format, and a
+// flood is read in batches as for that format; in the other mode datagrams are read and
+// dropped. E1.31 also joins the multicast group of its universe unless that is switched off,
+// where the network allows it.
 class LedProtocolInput : public QObject
 {
     Q_OBJECT
@@ -35,7 +36,6 @@ private:
 
     void Listen(Protocol protocol, bool on, quint16 port);
     void FollowE131Group(quint16 universe);
-    void Receive(Protocol protocol);
     bool Decode(Protocol protocol, QByteArrayView datagram) const;
 
     LiveInputTakeover &m_takeover;

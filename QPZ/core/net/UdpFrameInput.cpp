@@ -3,6 +3,7 @@
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
 #include "log/DebugLog.h"
+#include "net/DatagramBatchReader.h"
 #include "timing/Pacing.h"
 #include "util/Ansi.h"
 
@@ -34,8 +35,8 @@ double ArrivalMs(qintptr socket)
     timespec wall {};
     if (ioctl(int(socket), SIOCGSTAMPNS, &stamp) != 0 || clock_gettime(CLOCK_REALTIME, &wall) != 0)
         return now;
-    const double ageMs = double(wall.tv_sec - stamp.tv_sec) * 1e3
-        + double(wall.tv_nsec - stamp.tv_nsec) / 1e6;
+    const double ageMs
+        = double(wall.tv_sec - stamp.tv_sec) * 1e3 + double(wall.tv_nsec - stamp.tv_nsec) / 1e6;
     return ageMs >= 0 ? now - ageMs : now;
 }
 
@@ -44,7 +45,13 @@ double ArrivalMs(qintptr socket)
 UdpFrameInput::UdpFrameInput(QObject *parent) : QObject(parent)
 {
     wskUDPIn.setObjectName(QStringLiteral("wskUDPIn"));
-    connect(&wskUDPIn, &QUdpSocket::readyRead, this, &UdpFrameInput::Receive);
+    new DatagramBatchReader(
+        wskUDPIn, [this](const QNetworkDatagram &received) { return Receive(received); },
+        [this](const QHostAddress &sender) {
+            RecordDelivery(m_newestArrivalMs);
+            m_takeover.Show(QStringLiteral("QL"), sender);
+        },
+        this);
 }
 
 bool UdpFrameInput::Bind(int port)
@@ -85,21 +92,17 @@ bool UdpFrameInput::DecodeFrame(const QByteArray &datagram, LedFrame &frame)
     return true;
 }
 
-void UdpFrameInput::Receive()
+bool UdpFrameInput::Receive(const QNetworkDatagram &received)
 {
-    while (wskUDPIn.hasPendingDatagrams()) {
-        const QNetworkDatagram received = wskUDPIn.receiveDatagram();
-        const QByteArray datagram = received.data();
-        const double arrivalMs = ArrivalMs(wskUDPIn.socketDescriptor());
-        if (DebugMode)
-            DebugLog(QStringLiteral("Recv: ") + AnsiToUnicode(datagram));
-        if (Config.InputMode != InputModeNames[1])
-            continue;
-        if (DecodeFrame(datagram, CurrentFrame)) {
-            RecordDelivery(arrivalMs);
-            m_takeover.Show(QStringLiteral("QL"), received.senderAddress());
-        }
-    }
+    const QByteArray datagram = received.data();
+    // The socket's time stamp belongs to the datagram read last, that is this one.
+    const double arrivalMs = ArrivalMs(wskUDPIn.socketDescriptor());
+    if (DebugMode)
+        DebugLog(QStringLiteral("Recv: ") + AnsiToUnicode(datagram));
+    if (Config.InputMode != InputModeNames[1] || !DecodeFrame(datagram, CurrentFrame))
+        return false;
+    m_newestArrivalMs = arrivalMs;
+    return true;
 }
 
 void UdpFrameInput::RecordDelivery(double arrivalMs)

@@ -5,6 +5,7 @@
 #include "net/LiveInputTakeover.h"
 
 #include <QByteArray>
+#include <QNetworkDatagram>
 #include <QObject>
 #include <QUdpSocket>
 
@@ -21,7 +22,9 @@
 //
 // Beside its own format the input takes the LED protocols that are switched on in the settings
 // store (LedProtocolInput), and all frames go through one takeover, which may hand the display
-// back to the playlist while no frames arrive (LiveInputTakeover).
+// back to the playlist while no frames arrive (LiveInputTakeover). Datagrams that arrive
+// faster than they are shown are read in batches of which only the newest frame is shown
+// (DatagramBatchReader).
 class UdpFrameInput : public QObject
 {
     Q_OBJECT
@@ -45,13 +48,15 @@ public:
     static bool DecodeFrame(const QByteArray &datagram, LedFrame &frame);
 
 private:
-    void Receive();
+    // Logs a datagram and decodes it into CurrentFrame; false when it is not to be shown.
+    bool Receive(const QNetworkDatagram &received);
     // Counts a frame that arrived at arrivalMs (NowMs() scale) and is delivered now.
     void RecordDelivery(double arrivalMs);
 
     QUdpSocket wskUDPIn;
     LiveInputTakeover m_takeover;
     LedProtocolInput m_ledInput { m_takeover };
+    double m_newestArrivalMs = 0; // of the frame last decoded
     std::optional<double> m_previousArrivalMs;
     double m_previousDeliveryMs = 0;
 };

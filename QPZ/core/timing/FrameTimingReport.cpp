@@ -32,6 +32,8 @@ ProducerTiming &Of(FrameProducer producer)
     return Producers()[size_t(producer)];
 }
 
+quint64 droppedUdpFrames = 0;
+
 // When the report goes to the log next; unset until the first frame after start or a reset.
 std::optional<double> nextLogMs;
 
@@ -74,6 +76,11 @@ const FrameStatistics &ProducerFrameStatistics(FrameProducer producer)
     return Of(producer).Statistics;
 }
 
+void RecordDroppedUdpFrames(quint64 count)
+{
+    droppedUdpFrames += count;
+}
+
 QStringList FrameTimingReport()
 {
     QStringList lines;
@@ -85,6 +92,7 @@ QStringList FrameTimingReport()
                      .arg(statistics.LateFrames())
                      .arg(Milliseconds(statistics.MedianMs()), Milliseconds(statistics.P99Ms()));
     }
+    lines << QStringLiteral("UDP input dropped: %1 superseded frames").arg(droppedUdpFrames);
     return lines;
 }
 
@@ -92,5 +100,6 @@ void ResetFrameTiming()
 {
     for (ProducerTiming &producer : Producers())
         producer.Statistics = {};
+    droppedUdpFrames = 0;
     nextLogMs.reset();
 }

@@ -18,8 +18,12 @@ void RecordFrameTiming(FrameProducer producer, double lateMs,
 
 const FrameStatistics &ProducerFrameStatistics(FrameProducer producer);
 
+// Frames of the UDP input that were never shown because a newer one was read with them.
+void RecordDroppedUdpFrames(quint64 count);
+
 // One line per producer, for example
-// "movie: 1500 frames, 2 late, interval error median 0.01 ms, p99 0.12 ms".
+// "movie: 1500 frames, 2 late, interval error median 0.01 ms, p99 0.12 ms",
+// then one for the UDP input's dropped frames: "UDP input dropped: 12 superseded frames".
 QStringList FrameTimingReport();
 
 // Forgets every figure and restarts the minute of the log.
