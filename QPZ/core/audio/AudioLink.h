@@ -18,7 +18,8 @@ class AudioLink
 public:
     virtual ~AudioLink() = default;
 
-    // Connects to the sound server and starts capturing. Called once at start-up.
+    // Connects to the sound server and starts capturing. Called once at start-up. What it
+    // reports is the first attempt; without a server it goes on trying in the background.
     virtual AudioLinkResult Install() = 0;
     // The newest band values of the channel, 0..255 on a logarithmic scale, lowest frequency
     // first, linearly spaced up to half the sample rate; empty without data. The values stay
