@@ -24,9 +24,9 @@ void SetMediaPlayerQuery(MediaPlayerQuery query)
 
 bool MediaPlayerPlaying()
 {
-    if (mediaPlayerQuery) {
-        if (const std::optional<bool> playing = mediaPlayerQuery())
-            return *playing;
-    }
+    // Either one is enough: a player may play without telling the bus, and a player that says
+    // it is paused (a forgotten browser tab) says nothing about the music another one plays.
+    if (mediaPlayerQuery && mediaPlayerQuery().value_or(false))
+        return true;
     return currentLink && currentLink->CarriesSound();
 }

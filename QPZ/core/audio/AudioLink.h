@@ -41,5 +41,5 @@ using MediaPlayerQuery = std::function<std::optional<bool>()>;
 void SetMediaPlayerQuery(MediaPlayerQuery query);
 
 // The audio check before the spectrum analyzer and the VU meter: a media player says it is
-// playing; without a media player to ask, the captured output carries sound.
+// playing, or the captured output carries sound.
 bool MediaPlayerPlaying();
