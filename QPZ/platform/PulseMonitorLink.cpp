@@ -237,3 +237,8 @@ bool PulseMonitorLink::CarriesSound()
 {
     return m_analysis.Newest().Sound;
 }
+
+bool PulseMonitorLink::AnalysedWithin(std::chrono::milliseconds maxAge)
+{
+    return std::chrono::steady_clock::now() - m_analysis.Newest().Made < maxAge;
+}

@@ -76,14 +76,18 @@ private slots:
         PrivatePulse pulse;
         PulseMonitorLink link(pulse.Address().toUtf8());
         QCOMPARE(link.Install(), AudioLinkResult::NotInstalled);
+        QVERIFY(!link.AnalysedWithin(std::chrono::milliseconds(100)));
 
         QString error;
         QVERIFY2(pulse.Start(&error), qPrintable(error));
         const QString tone = pulse.MakeSound("tone", { "synth", "8", "sine", "440", "gain", "-6" });
         QVERIFY2(!tone.isEmpty(), "sox made no tone");
         auto player = pulse.Play(tone);
-        QTRY_VERIFY_WITH_TIMEOUT(link.BlocksAnalysed() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.AnalysedWithin(std::chrono::milliseconds(100)), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(link.CarriesSound(), 5000);
+        // Without a server no analysis is fresh for long: the audio check waits for the next.
+        pulse.Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!link.AnalysedWithin(std::chrono::milliseconds(100)), 5000);
     }
 
     void tonesThroughTheMonitor()

@@ -9,6 +9,7 @@
 #include "timing/Pacing.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -259,6 +260,27 @@ private slots:
         if (plays) // a full frame either way: full VU bars or full spectrum bars
             QCOMPARE(FrameRows(simulation.Frames[0])[6].right(14),
                      QStringLiteral("XXXXXXXXXXXXXX"));
+    }
+
+    void audioCheckWaitsForTheFirstAnalysis()
+    {
+        // Right after start-up no analysis has arrived yet: the check waits for one, serving
+        // events meanwhile, instead of taking the missing analysis for silence.
+        RecordingSimulation simulation;
+        InjectedAudioLink link;
+        link.Fresh = false;
+        QTimer arrival;
+        arrival.setSingleShot(true);
+        QObject::connect(&arrival, &QTimer::timeout, [&link] {
+            link.Fresh = true;
+            link.Sound = true;
+        });
+        arrival.start(0);
+        simulation.OnFrame = [](const LedFrame &) { AbortItem = true; };
+
+        QVERIFY(PlayEntry(QStringLiteral("[spectrumanalyzer]"), QStringLiteral("10"), 1, 0,
+                          TransitionNone));
+        QCOMPARE(simulation.Frames.size(), size_t(1));
     }
 
     void periodFollowsSamplingRate()

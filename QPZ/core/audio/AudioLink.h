@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <span>
@@ -29,6 +30,10 @@ public:
     virtual qint16 Vu(int Channel) = 0;
     // True when the captured output carried sound above the noise floor in the last moments.
     virtual bool CarriesSound() = 0;
+    // True when the newest analysis of the captured sound is younger than maxAge. While the
+    // server plays they follow each other closely; none for longer means that the capture has
+    // just started, or that the server has left the output idle.
+    virtual bool AnalysedWithin(std::chrono::milliseconds maxAge) = 0;
 };
 
 // The link the generators read; none (the default) gives no bands and level 0.
@@ -41,5 +46,6 @@ using MediaPlayerQuery = std::function<std::optional<bool>()>;
 void SetMediaPlayerQuery(MediaPlayerQuery query);
 
 // The audio check before the spectrum analyzer and the VU meter: a media player says it is
-// playing, or the captured output carries sound.
+// playing, or the captured output carries sound. Without a fresh analysis of that sound it
+// first waits up to 200 ms for the next one, handling events meanwhile.
 bool MediaPlayerPlaying();
