@@ -13,8 +13,9 @@
 
 namespace {
 
-// After the server went away the capture tries again this often, so a restarted sound server
-// (a PipeWire update, a user's restart) is picked up without restarting the player.
+// Without a server, or after it went away, the capture tries again this often, so a server
+// that starts late or restarts (a PipeWire update, a user's restart) is picked up without
+// restarting the player.
 constexpr auto ReconnectInterval = std::chrono::seconds(1);
 // How long connecting may take before the server counts as unreachable.
 constexpr auto ConnectTimeout = std::chrono::seconds(5);
@@ -158,12 +159,17 @@ AudioLinkResult PulseMonitorLink::Install()
         return AudioLinkResult::Installed;
     auto session = std::make_unique<Session>(*this);
     int error = 0;
-    if (!session->Open(&error))
-        return ServerUnreachable(error) ? AudioLinkResult::NotInstalled : AudioLinkResult::Failed;
+    AudioLinkResult result = AudioLinkResult::Installed;
+    if (!session->Open(&error)) {
+        session.reset();
+        result = ServerUnreachable(error) ? AudioLinkResult::NotInstalled : AudioLinkResult::Failed;
+    }
+    // The capture thread also starts without a connection and keeps trying, so a player started
+    // before the sound server (at boot, before the user logs in) captures once it is there.
     m_thread = std::jthread([this, first = std::move(session)](std::stop_token stop) mutable {
         Capture(stop, std::move(first));
     });
-    return AudioLinkResult::Installed;
+    return result;
 }
 
 void PulseMonitorLink::Capture(std::stop_token stop, std::unique_ptr<Session> session)
@@ -230,4 +236,9 @@ qint16 PulseMonitorLink::Vu(int Channel)
 bool PulseMonitorLink::CarriesSound()
 {
     return m_analysis.Newest().Sound;
+}
+
+bool PulseMonitorLink::AnalysedWithin(std::chrono::milliseconds maxAge)
+{
+    return std::chrono::steady_clock::now() - m_analysis.Newest().Made < maxAge;
 }

@@ -29,6 +29,7 @@ public:
     std::span<const quint8> Spectrum(int Channel) override;
     qint16 Vu(int Channel) override;
     bool CarriesSound() override;
+    bool AnalysedWithin(std::chrono::milliseconds maxAge) override;
 
     // Blocks analysed so far, for measurements.
     quint64 BlocksAnalysed() { return m_analysis.Newest().Sequence; }

@@ -31,9 +31,9 @@ QStringList VuFrame()
     return FrameRows(CurrentFrame);
 }
 
-const QStringList MarksOnly = { "X.................", "X.................", "X.................",
-                                "XXX...............", "XX................", "X.X...............",
-                                "XX................", "X.X..............." };
+const QStringList MarksOnly
+    = { "X.................", "X.................", "X.................", "XXX...............",
+        "XX................", "X.X...............", "XX................", "X.X..............." };
 
 } // namespace
 
@@ -67,6 +67,29 @@ private slots:
         QCOMPARE(noSource.Install(), AudioLinkResult::Failed);
     }
 
+    void serverStartedAfterTheLink()
+    {
+        // A player started at boot, before the user's sound server: start-up reports no server,
+        // and the capture begins once the server is there.
+        if (!PrivatePulse::Available())
+            QSKIP("no pulseaudio program here: the capture needs a PulseAudio server");
+        PrivatePulse pulse;
+        PulseMonitorLink link(pulse.Address().toUtf8());
+        QCOMPARE(link.Install(), AudioLinkResult::NotInstalled);
+        QVERIFY(!link.AnalysedWithin(std::chrono::milliseconds(100)));
+
+        QString error;
+        QVERIFY2(pulse.Start(&error), qPrintable(error));
+        const QString tone = pulse.MakeSound("tone", { "synth", "8", "sine", "440", "gain", "-6" });
+        QVERIFY2(!tone.isEmpty(), "sox made no tone");
+        auto player = pulse.Play(tone);
+        QTRY_VERIFY_WITH_TIMEOUT(link.AnalysedWithin(std::chrono::milliseconds(100)), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.CarriesSound(), 5000);
+        // Without a server no analysis is fresh for long: the audio check waits for the next.
+        pulse.Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!link.AnalysedWithin(std::chrono::milliseconds(100)), 5000);
+    }
+
     void tonesThroughTheMonitor()
     {
         if (!PrivatePulse::Available())
@@ -75,7 +98,8 @@ private slots:
         QString error;
         QVERIFY2(pulse.Start(&error), qPrintable(error));
         const QString low = pulse.MakeSound("low", { "synth", "8", "sine", "100", "gain", "-6" });
-        const QString high = pulse.MakeSound("high", { "synth", "8", "sine", "5000", "gain", "-6" });
+        const QString high
+            = pulse.MakeSound("high", { "synth", "8", "sine", "5000", "gain", "-6" });
         const QString stereo = pulse.MakeSound(
             "stereo", { "synth", "8", "sine", "1000", "remix", "1v0.5", "2v0.25" });
         QVERIFY2(!low.isEmpty() && !high.isEmpty() && !stereo.isEmpty(), "sox made no tones");

@@ -5,7 +5,8 @@
 #include <array>
 #include <vector>
 
-// An audio link whose bands, levels and sound the test sets; installed while it lives.
+// An audio link whose bands, levels, sound and analysis age the test sets; installed while it
+// lives.
 class InjectedAudioLink : public AudioLink
 {
 public:
@@ -16,9 +17,11 @@ public:
     std::span<const quint8> Spectrum(int) override { return Bands; }
     qint16 Vu(int Channel) override { return Channel == 0 || Channel == 1 ? Levels[Channel] : 0; }
     bool CarriesSound() override { return Sound; }
+    bool AnalysedWithin(std::chrono::milliseconds) override { return Fresh; }
 
     AudioLinkResult InstallResult = AudioLinkResult::Installed;
     std::vector<quint8> Bands;
     std::array<qint16, 2> Levels {};
     bool Sound = false;
+    bool Fresh = true; // an analysis has just arrived
 };

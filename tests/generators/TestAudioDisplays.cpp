@@ -9,6 +9,7 @@
 #include "timing/Pacing.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -161,9 +162,8 @@ private slots:
         // 100 bands of value 1, so each column's level counts its bands.
         QTest::newRow("1.5: bands 0..66 spread, the rest to the last column")
             << 15 << QList<int> { 4, 4, 4, 3, 4, 4, 3, 4, 4, 4, 3, 4, 4, 3, 4, 4, 3, 37 };
-        QTest::newRow("1.0: evenly") << 10
-                                     << QList<int> { 6, 6, 5, 6, 5, 6, 5, 6, 5,
-                                                     6, 6, 5, 6, 5, 6, 5, 6, 5 };
+        QTest::newRow("1.0: evenly")
+            << 10 << QList<int> { 6, 6, 5, 6, 5, 6, 5, 6, 5, 6, 6, 5, 6, 5, 6, 5, 6, 5 };
         QTest::newRow("2.0: the lower half spread")
             << 20 << QList<int> { 3, 3, 3, 3, 2, 3, 3, 3, 2, 3, 3, 3, 3, 2, 3, 3, 3, 52 };
     }
@@ -225,13 +225,18 @@ private slots:
         QTest::addColumn<std::optional<bool>>("mediaPlayer");
         QTest::addColumn<bool>("sound");
         QTest::addColumn<bool>("plays");
+        // Music plays when a media player says so or when the captured output carries sound:
+        // a paused player (a browser tab) does not hide the sound of another one.
         const std::optional<bool> none;
+        const std::optional<bool> paused(false);
+        const std::optional<bool> playing(true);
         QTest::newRow("no media player, sound") << "[vumeter]" << none << true << true;
         QTest::newRow("no media player, silence") << "[vumeter]" << none << false << false;
+        QTest::newRow("player paused, sound") << "[spectrumanalyzer]" << paused << true << true;
+        QTest::newRow("player paused, silence") << "[vumeter]" << paused << false << false;
+        QTest::newRow("player playing, sound") << "[vumeter]" << playing << true << true;
         QTest::newRow("player playing, silence")
-            << "[spectrumanalyzer]" << std::optional(true) << false << true;
-        QTest::newRow("player paused, sound")
-            << "[spectrumanalyzer]" << std::optional(false) << true << false;
+            << "[spectrumanalyzer]" << playing << false << true;
     }
 
     void audioCheck()
@@ -253,7 +258,29 @@ private slots:
         // Nothing shown: the transition waits for the next entry's first frame.
         QCOMPARE(TransitionPending, !plays);
         if (plays) // a full frame either way: full VU bars or full spectrum bars
-            QCOMPARE(FrameRows(simulation.Frames[0])[6].right(14), QStringLiteral("XXXXXXXXXXXXXX"));
+            QCOMPARE(FrameRows(simulation.Frames[0])[6].right(14),
+                     QStringLiteral("XXXXXXXXXXXXXX"));
+    }
+
+    void audioCheckWaitsForTheFirstAnalysis()
+    {
+        // Right after start-up no analysis has arrived yet: the check waits for one, serving
+        // events meanwhile, instead of taking the missing analysis for silence.
+        RecordingSimulation simulation;
+        InjectedAudioLink link;
+        link.Fresh = false;
+        QTimer arrival;
+        arrival.setSingleShot(true);
+        QObject::connect(&arrival, &QTimer::timeout, [&link] {
+            link.Fresh = true;
+            link.Sound = true;
+        });
+        arrival.start(0);
+        simulation.OnFrame = [](const LedFrame &) { AbortItem = true; };
+
+        QVERIFY(PlayEntry(QStringLiteral("[spectrumanalyzer]"), QStringLiteral("10"), 1, 0,
+                          TransitionNone));
+        QCOMPARE(simulation.Frames.size(), size_t(1));
     }
 
     void periodFollowsSamplingRate()
@@ -269,7 +296,8 @@ private slots:
         };
         QVERIFY(PlayEntry(QStringLiteral("[vumeter]"), QStringLiteral("10"), 1, 0, TransitionNone));
         QCOMPARE(times.size(), size_t(3));
-        QVERIFY2(times[2] - times[0] >= 2 * 150 - 1, qPrintable(QString::number(times[2] - times[0])));
+        QVERIFY2(times[2] - times[0] >= 2 * 150 - 1,
+                 qPrintable(QString::number(times[2] - times[0])));
     }
 };
 

@@ -27,8 +27,7 @@ struct AudioAnalysis::Transform
     }
 };
 
-AudioAnalysis::AudioAnalysis()
-    : m_transform(std::make_unique<Transform>())
+AudioAnalysis::AudioAnalysis() : m_transform(std::make_unique<Transform>())
 {
     for (int n = 0; n < FftSize; ++n)
         m_window[n] = float(0.5 - 0.5 * std::cos(2 * std::numbers::pi * n / FftSize));
@@ -56,8 +55,7 @@ void AudioAnalysis::Feed(const qint16 *interleaved, int frames)
     const bool heard = std::any_of(out.Bands.begin(), out.Bands.end(), [](quint8 v) { return v; });
     m_framesSinceSound = heard ? 0 : std::min(m_framesSinceSound + frames, SoundHoldFrames);
     out.Sound = m_framesSinceSound < SoundHoldFrames;
-    out.Sequence = ++m_sequence;
-    m_exchange.Publish();
+    Publish();
 }
 
 void AudioAnalysis::Reset()
@@ -68,7 +66,14 @@ void AudioAnalysis::Reset()
     out.Bands.fill(0);
     out.Vu.fill(0);
     out.Sound = false;
+    Publish();
+}
+
+void AudioAnalysis::Publish()
+{
+    Snapshot &out = m_exchange.Back();
     out.Sequence = ++m_sequence;
+    out.Made = std::chrono::steady_clock::now();
     m_exchange.Publish();
 }
 

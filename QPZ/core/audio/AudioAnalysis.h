@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <chrono>
 #include <memory>
 
 // The analysis of captured sound, 16-bit stereo at 44.1 kHz: for every block fed in, the
@@ -37,6 +38,8 @@ public:
         std::array<qint16, Channels> Vu {};
         bool Sound = false;
         quint64 Sequence = 0; // counts the blocks analysed; 0 before the first
+        // When it was published; the clock's epoch before the first.
+        std::chrono::steady_clock::time_point Made {};
     };
 
     // Plans the transform; make the analysis on the thread that plans every FFTW transform
@@ -57,6 +60,8 @@ public:
 
 private:
     void Analyse(Snapshot &out);
+    // Numbers and time-stamps the filled snapshot and hands it to the reader.
+    void Publish();
 
     struct Transform;
     std::unique_ptr<Transform> m_transform;

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <span>
@@ -18,7 +19,8 @@ class AudioLink
 public:
     virtual ~AudioLink() = default;
 
-    // Connects to the sound server and starts capturing. Called once at start-up.
+    // Connects to the sound server and starts capturing. Called once at start-up. What it
+    // reports is the first attempt; without a server it goes on trying in the background.
     virtual AudioLinkResult Install() = 0;
     // The newest band values of the channel, 0..255 on a logarithmic scale, lowest frequency
     // first, linearly spaced up to half the sample rate; empty without data. The values stay
@@ -28,6 +30,10 @@ public:
     virtual qint16 Vu(int Channel) = 0;
     // True when the captured output carried sound above the noise floor in the last moments.
     virtual bool CarriesSound() = 0;
+    // True when the newest analysis of the captured sound is younger than maxAge. While the
+    // server plays they follow each other closely; none for longer means that the capture has
+    // just started, or that the server has left the output idle.
+    virtual bool AnalysedWithin(std::chrono::milliseconds maxAge) = 0;
 };
 
 // The link the generators read; none (the default) gives no bands and level 0.
@@ -40,5 +46,6 @@ using MediaPlayerQuery = std::function<std::optional<bool>()>;
 void SetMediaPlayerQuery(MediaPlayerQuery query);
 
 // The audio check before the spectrum analyzer and the VU meter: a media player says it is
-// playing; without a media player to ask, the captured output carries sound.
+// playing, or the captured output carries sound. Without a fresh analysis of that sound it
+// first waits up to 200 ms for the next one, handling events meanwhile.
 bool MediaPlayerPlaying();
