@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -370,6 +371,32 @@ private slots:
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
                  QStringLiteral("Lade Film 'Sea' (c.qlm)..."));
         QVERIFY(!window.isVisible());
+    }
+
+    // A gallery nobody answers for ends the download at once with the reason in the window,
+    // which stays open for the user to read it.
+    void bulkDownloadSaysWhenTheGalleryIsUnreachable()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const QByteArray url = "http://127.0.0.1:" + QByteArray::number(probe.serverPort()) + '/';
+        probe.close();
+        qputenv("QPZ_GALLERY_URL", url);
+        frmDownloadAll window;
+        auto *status = window.findChild<QLabel *>(QStringLiteral("lblStatus"));
+        const QString unreachable = QStringLiteral("Gallerie nicht erreichbar: Connection refused");
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, &window, [&] {
+            if (window.isVisible() && status->text() == unreachable)
+                window.close();
+        });
+        closer.start(20);
+        // Without the line the window would wait for the user for ever.
+        QTimer::singleShot(20000, &window, &QWidget::close);
+        window.Run();
+        QCOMPARE(status->text(), unreachable);
+        QCOMPARE(window.findChild<QProgressBar *>(QStringLiteral("pbMain"))->value(), -1);
+        QVERIFY(!IsInCache(GalleryIndexFile));
     }
 
     void bulkDownloadStopsAfterTheMovieDuringWhichItWasClosed()

@@ -41,6 +41,7 @@ private slots:
     void lineTestReachesActivePluginsOnly();
     void ledInputTabKeepsItsSettingsInTheStore();
     void webAndTimingTabKeepsItsSettingsInTheStore();
+    void galleryAddressIsKeptInTheStore();
 
 private:
     template<typename T> static T *Find(QWidget *window, const char *name)
@@ -348,6 +349,36 @@ void TestConfigDialog::webAndTimingTabKeepsItsSettingsInTheStore()
     Find<QCheckBox>(&dialog, "chkWebEnabled")->setChecked(false);
     Click(&dialog, "cmdOK");
     QVERIFY(!WebSettings::Load().Enabled);
+}
+
+void TestConfigDialog::galleryAddressIsKeptInTheStore()
+{
+    qunsetenv(qPrintable(GalleryUrlVariable));
+    const auto stored
+        = [] { return SettingsStore(AppTitle).GetSetting(PlayerSettingsSection, GalleryUrlKey); };
+    // Opened on the built-in address and applied unchanged, the tab writes nothing.
+    {
+        frmConfig dialog;
+        QCOMPARE(Find<QLineEdit>(&dialog, "txtGalleryUrl")->text(), DefaultGalleryUrl);
+        Click(&dialog, "cmdApply");
+        QCOMPARE(stored(), QString());
+    }
+    SettingsStore(AppTitle).SaveSetting(PlayerSettingsSection, GalleryUrlKey,
+                                        QStringLiteral("http://127.0.0.1:8000/"));
+    frmConfig dialog;
+    auto *address = Find<QLineEdit>(&dialog, "txtGalleryUrl");
+    QCOMPARE(address->text(), QStringLiteral("http://127.0.0.1:8000/"));
+    address->setText(QStringLiteral(" http://gallery.local/qpz/ "));
+    Click(&dialog, "cmdApply");
+    QCOMPARE(stored(), QStringLiteral("http://gallery.local/qpz/"));
+    QCOMPARE(GalleryIndexUrl().toString(),
+             QStringLiteral("http://gallery.local/qpz/gallery/index.de.html"));
+
+    // An emptied box goes back to the built-in address.
+    address->clear();
+    Click(&dialog, "cmdOK");
+    QCOMPARE(stored(), QString());
+    QCOMPARE(GalleryBaseUrl().toString(), DefaultGalleryUrl);
 }
 
 QTEST_MAIN(TestConfigDialog)

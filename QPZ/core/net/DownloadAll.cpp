@@ -10,8 +10,17 @@ void DownloadAllGalleryMovies(DownloadAllView &view)
     // Cleared before the index is read, so a close while the index is on its way counts.
     DownloadCancel = false;
     CheckCacheFolder();
-    const GalleryList gallery = ParseGalleryIndex(DownloadGalleryIndex());
-    if (gallery.IsEmpty() || DownloadCancel)
+    QString error;
+    const QString index = DownloadGalleryIndex({}, &error);
+    if (DownloadCancel)
+        return;
+    if (index.isEmpty()) {
+        // Said in the window: otherwise it would wait at "Lade Gallerie..." for ever.
+        view.SetStatus(QStringLiteral("Gallerie nicht erreichbar: ") + error);
+        return;
+    }
+    const GalleryList gallery = ParseGalleryIndex(index);
+    if (gallery.IsEmpty())
         return;
     view.SetMaximum(int(gallery.Size()));
     DebugLog(QStringLiteral("Movies on web: ") + QString::number(gallery.Size()));

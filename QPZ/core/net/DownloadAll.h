@@ -20,5 +20,6 @@ inline bool DownloadCancel = false;
 
 // Reads the index online (whatever the offline mode says), replaces "gallery.dat" and
 // downloads every movie that is not cached yet. Returns when all are done, when the index
-// lists none, or after the movie during which DownloadCancel was set.
+// could not be read (the view's status says why) or lists none, or after the movie during
+// which DownloadCancel was set.
 void DownloadAllGalleryMovies(DownloadAllView &view);

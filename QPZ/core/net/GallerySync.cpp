@@ -16,11 +16,14 @@ WebResponse Fetch(const QUrl &url, const std::function<void()> &whileWaiting)
 
 } // namespace
 
-QString DownloadGalleryIndex(const std::function<void()> &whileWaiting)
+QString DownloadGalleryIndex(const std::function<void()> &whileWaiting, QString *error)
 {
     const WebResponse response = Fetch(GalleryIndexUrl(), whileWaiting);
-    if (!response.Complete)
+    if (!response.Complete) {
+        if (error)
+            *error = response.Error;
         return QString();
+    }
     const QByteArray index = response.Header + response.Body;
     StoreInCache(GalleryIndexFile, index);
     return AnsiToUnicode(index + "\r\n");

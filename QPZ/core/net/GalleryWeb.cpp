@@ -43,13 +43,22 @@ void DeleteReply(WebRequest &request)
 
 } // namespace
 
+QString GalleryUrlSetting()
+{
+    const QString url = SettingsStore(AppTitle).GetSetting(PlayerSettingsSection, GalleryUrlKey);
+    return url.isEmpty() ? DefaultGalleryUrl : url;
+}
+
+void SaveGalleryUrlSetting(const QString &url)
+{
+    SettingsStore(AppTitle).SaveSetting(PlayerSettingsSection, GalleryUrlKey, url);
+}
+
 QUrl GalleryBaseUrl()
 {
     QString text = qEnvironmentVariable(qPrintable(GalleryUrlVariable));
     if (text.isEmpty())
-        text = SettingsStore(AppTitle).GetSetting(PlayerSettingsSection, GalleryUrlKey);
-    if (text.isEmpty())
-        text = DefaultGalleryUrl;
+        text = GalleryUrlSetting();
     if (!text.endsWith(u'/'))
         text += u'/';
     return QUrl(text);

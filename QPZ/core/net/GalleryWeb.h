@@ -20,6 +20,11 @@ inline const QString GalleryUrlVariable = QStringLiteral("QPZ_GALLERY_URL");
 inline const QString PlayerSettingsSection = QStringLiteral("QPZ");
 inline const QString GalleryUrlKey = QStringLiteral("GalleryUrl");
 
+// The address kept in the settings store (the settings dialog edits it), or the default when
+// none is kept; an empty one kept stands for the default too.
+QString GalleryUrlSetting();
+void SaveGalleryUrlSetting(const QString &url);
+
 // The gallery's root, always ending in "/", so the index and the movies resolve below it.
 QUrl GalleryBaseUrl();
 QUrl GalleryIndexUrl();

@@ -2,6 +2,7 @@
 
 #include "gui/config/LeaveCheck.h"
 #include "gui/frmDownloadAll.h"
+#include "net/GalleryWeb.h"
 #include "util/TextNumbers.h"
 
 #include <QCheckBox>
@@ -29,7 +30,14 @@ NetworkPage::NetworkPage(QWidget *parent) : ConfigPage(parent)
     cacheRow->addSpacing(12);
     cacheRow->addWidget(m_chkOffline);
     cacheRow->addStretch(1);
+    m_txtGalleryUrl = MakeLineEdit(QStringLiteral("txtGalleryUrl"), cache);
+    auto *galleryLabel = new QLabel(QStringLiteral("Gallerie-Adresse:"), cache);
+    galleryLabel->setBuddy(m_txtGalleryUrl);
+    auto *galleryRow = new QHBoxLayout;
+    galleryRow->addWidget(galleryLabel);
+    galleryRow->addWidget(m_txtGalleryUrl, 1);
     auto *cacheLayout = new QVBoxLayout(cache);
+    cacheLayout->addLayout(galleryRow);
     cacheLayout->addLayout(cacheRow);
     cacheLayout->addWidget(Explanation(
         QStringLiteral("Im Offline-Betrieb werden nur noch die zwischen- gespeicherten Filme "
@@ -81,6 +89,7 @@ NetworkPage::NetworkPage(QWidget *parent) : ConfigPage(parent)
 void NetworkPage::Load(const ConfigRecord &config)
 {
     m_chkOffline->setChecked(config.OfflineMode);
+    m_txtGalleryUrl->setText(GalleryUrlSetting());
     m_chkTelnetActive->setChecked(config.RemoteEnabled);
     m_chkTelnetPW->setChecked(config.RemotePasswordRequired);
     m_txtTelnetPW->setText(config.RemotePassword);
@@ -98,4 +107,8 @@ void NetworkPage::Save(ConfigRecord &config) const
     config.ServerHost = m_txtTafelwerkHost->text();
     config.ServerPort = LenientInt(m_txtTafelwerkPort->text());
     config.KeepConnection = m_chkAltConnect->isChecked();
+    // Kept only once changed: the built-in address must not become the user's choice.
+    const QString galleryUrl = m_txtGalleryUrl->text().trimmed();
+    if (galleryUrl != GalleryUrlSetting())
+        SaveGalleryUrlSetting(galleryUrl);
 }

@@ -2,7 +2,8 @@
 
 #include "gui/config/ConfigPage.h"
 
-// The tab "Netzwerk": the gallery cache, the remote control and the display server.
+// The tab "Netzwerk": the gallery's address and cache, the remote control and the display
+// server. The gallery's address lives in the settings store, not in the configuration record.
 class NetworkPage : public ConfigPage
 {
     Q_OBJECT
@@ -14,6 +15,7 @@ public:
 
 private:
     QCheckBox *m_chkOffline;
+    QLineEdit *m_txtGalleryUrl;
     QCheckBox *m_chkTelnetActive;
     QCheckBox *m_chkTelnetPW;
     QLineEdit *m_txtTelnetPW;
