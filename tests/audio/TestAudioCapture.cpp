@@ -121,10 +121,13 @@ private slots:
         }
         {
             auto player = pulse.Play(high);
-            QTRY_VERIFY_WITH_TIMEOUT(LitColumns().count(6) == 1 && LitColumns().count(0) == 0,
-                                     5000);
-            const std::set<int> lit = LitColumns();
-            QVERIFY(*lit.begin() >= 5 && *lit.rbegin() <= 7);
+            // The first analyses after the tone starts still spread it over many columns; once
+            // it is steady it lights the seventh and at most its neighbours.
+            const auto aroundSeventh = [] {
+                const std::set<int> lit = LitColumns();
+                return lit.count(6) == 1 && *lit.begin() >= 5 && *lit.rbegin() <= 7;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(aroundSeventh(), 5000);
         }
         {
             // Left at half scale (16384: 8 pixels), right at a quarter (8192: 4 pixels).
