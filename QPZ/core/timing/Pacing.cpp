@@ -171,7 +171,8 @@ FramePacer::FramePacer(std::optional<FrameProducer> producer)
 void FramePacer::BeginFrame()
 {
     const double now = NowMs();
-    const double due = ReachableStart(m_frameStart);
+    const double due = ReachableStart(m_skippedFrameEnd.value_or(m_frameStart));
+    m_skippedFrameEnd.reset();
     if (m_producer)
         Record(now, due);
     // Also restarts after a wait that ended early, when the planned start still lies ahead.
@@ -197,6 +198,11 @@ void FramePacer::SleepFrameEnd(double durationMs)
     m_lastDurationMs = durationMs;
     m_frameStart += durationMs;
     PreciseSleepUntil(m_frameStart);
+}
+
+void FramePacer::SkipFrameEnd(double durationMs)
+{
+    m_skippedFrameEnd = m_frameStart + std::max(0.0, durationMs);
 }
 
 void FramePacer::Record(double now, double plannedStart)

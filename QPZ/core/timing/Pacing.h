@@ -67,6 +67,10 @@ public:
     void WaitFrameEnd(double durationMs, const StopPredicate &stop = {});
     // The same without handling events, for the short blocking steps of transitions.
     void SleepFrameEnd(double durationMs);
+    // Ends a frame of durationMs without waiting, its time (nearly) used up. The timing record
+    // takes the next frame as due at the frame's end; the schedule goes on from the frame's
+    // start, as BeginFrame finds it.
+    void SkipFrameEnd(double durationMs);
 
 private:
     void Record(double now, double plannedStart);
@@ -74,6 +78,8 @@ private:
     std::optional<FrameProducer> m_producer;
     double m_frameStart;
     double m_lastDurationMs = 0;
+    // Set by SkipFrameEnd: when the next frame is due, for its record.
+    std::optional<double> m_skippedFrameEnd;
     // The previous frame's actual and planned start, for its interval to this one.
     std::optional<double> m_previousStart;
     double m_previousPlannedStart = 0;
