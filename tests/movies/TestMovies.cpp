@@ -1,11 +1,13 @@
-#include "Recorders.h"
 #include "HostileFiles.h"
+#include "Recorders.h"
 
 #include "config/ConfigRecord.h"
+#include "display/Transitions.h"
 #include "movies/MovieList.h"
 #include "movies/PlayMovie.h"
 #include "movies/modQLM.h"
 #include "playback/PlaybackFlags.h"
+#include "timing/FrameTimingReport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -365,6 +369,47 @@ private slots:
         // 240 ms when stretched, 120 ms unboosted, 60 ms when the boost works backwards.
         QVERIFY2(played.elapsed() >= 200, qPrintable(QString::number(played.elapsed())));
         QCOMPARE(simulation.Frames.size(), size_t(4));
+    }
+
+    // Each repetition's wipe (18 steps, 270 ms) runs inside the delivery of its one frame, and
+    // the frame's 100 ms run out during it: the next repetition follows at once. The frame
+    // timing counts none of that as lateness.
+    void transitionIsNoLateness()
+    {
+        QTemporaryDir folder;
+        Config.MoviesDir = folder.path();
+        QVERIFY(WriteFile(folder.filePath("blink.qlm"), Frame(100, { AllLit })));
+        RecordingSimulation simulation;
+        ResetFrameTiming();
+        TransitionType = TransitionWipeLeftToRight;
+        constexpr int Repetitions = 6;
+        constexpr size_t Deliveries = 18 + 1;
+        // Started when the first repetition's frame is out, the timer finds the next one out
+        // too: the frame is not shown for its 100 ms again after the transition.
+        QObject timers;
+        std::optional<size_t> deliveredWhenTimerFired;
+        simulation.OnFrame = [&](const LedFrame &) {
+            if (simulation.Frames.size() == Deliveries)
+                QTimer::singleShot(80, &timers,
+                                   [&] { deliveredWhenTimerFired = simulation.Frames.size(); });
+        };
+        QElapsedTimer played;
+        played.start();
+        QCOMPARE(PlayMovie(QStringLiteral("blink.qlm"), 0, Repetitions), MovieOutcome::Played);
+        QVERIFY2(played.elapsed() >= Repetitions * 270,
+                 qPrintable(QString::number(played.elapsed())));
+        QCOMPARE(simulation.Frames.size(), Repetitions * Deliveries);
+        QVERIFY(deliveredWhenTimerFired);
+        QVERIFY2(*deliveredWhenTimerFired >= 2 * Deliveries,
+                 qPrintable(QString::number(*deliveredWhenTimerFired)));
+
+        // Every frame after the first was due while a transition ran, 170 ms before its end.
+        // Each starts right after a transition, with no wait in between, so a busy machine
+        // hardly ever makes one late for another reason; one such frame is let pass.
+        const FrameStatistics &movie = ProducerFrameStatistics(FrameProducer::Movie);
+        QCOMPARE(movie.Frames(), quint64(Repetitions));
+        QVERIFY2(movie.LateFrames() <= 1, qPrintable(FrameTimingReport().first()));
+        QVERIFY2(movie.MedianMs() < 10, qPrintable(FrameTimingReport().first()));
     }
 
     void unreadableMovieIsReportedNotShownModally()

@@ -1,13 +1,16 @@
 #include "TestScroll.h"
 
 #include "Recorders.h"
+#include "display/Transitions.h"
 #include "playback/PlaybackFlags.h"
 #include "text/TextSurface.h"
 #include "text/modFont.h"
 #include "text/modScroll.h"
+#include "timing/FrameTimingReport.h"
 #include "timing/Pacing.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -273,4 +276,37 @@ void TestScroll::abortBeforeTheStartIsIgnored()
     ScrollText(HalloWelt, 200, QStringLiteral("L->R"));
     QCOMPARE(int(recorder->Frames.size()), TextWidth(HalloWelt) + 19);
     QVERIFY(!AbortItem);
+}
+
+// A scroll entry's transition runs inside the delivery of its first step, whose 35 ms run out
+// meanwhile: the step is not waited for, and the second one, due before the transition is
+// over, is measured from its end.
+void TestScroll::transitionIsNoLateness()
+{
+    const auto restore = qScopeGuard([] {
+        recorder->OnFrame = {};
+        TransitionPending = false;
+        TransitionType = TransitionNone;
+    });
+    ResetFrameTiming();
+    TransitionType = TransitionWipeLeftToRight;
+    // The wipe's 18 steps and two of the text; the rest would only wait.
+    constexpr size_t Deliveries = 18 + 2;
+    recorder->OnFrame = [](const LedFrame &) {
+        if (recorder->Frames.size() % Deliveries == 0)
+            AbortItem = true;
+    };
+    constexpr int Entries = 5;
+    for (int i = 0; i < Entries; ++i) {
+        TransitionPending = true;
+        ScrollText(HalloWelt, 165, QStringLiteral("R->L"));
+    }
+    QCOMPARE(recorder->Frames.size(), Entries * Deliveries);
+
+    // Each second step starts right after a transition, with no wait in between, so a busy
+    // machine hardly ever makes one late for another reason; one is let pass.
+    const FrameStatistics &scroll = ProducerFrameStatistics(FrameProducer::ScrollText);
+    QCOMPARE(scroll.Frames(), quint64(2 * Entries));
+    QVERIFY2(scroll.LateFrames() <= 1, qPrintable(FrameTimingReport()[1]));
+    QVERIFY2(scroll.MedianMs() < 10, qPrintable(FrameTimingReport()[1]));
 }

@@ -22,4 +22,5 @@ private slots:
     void longTextDrawsOnlyTheWindow();
     void abortEndsTheScroll();
     void abortBeforeTheStartIsIgnored();
+    void transitionIsNoLateness();
 };

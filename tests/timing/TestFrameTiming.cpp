@@ -92,6 +92,56 @@ private slots:
         QCOMPARE(clock.Frames(), quint64(3));
     }
 
+    // A transition runs inside the delivery of the frame it leads to, and that frame's time
+    // runs out during it. The next frame, planned while it ran, is measured from its end, and
+    // so is the interval to the frame after; the planned times stay as they are.
+    void transitionMovesTheMeasureNotThePlan_data()
+    {
+        QTest::addColumn<double>("frameMs");
+        QTest::addColumn<double>("transitionMs");
+        // Measured from the planned starts, every frame would be 40 ms late and off.
+        QTest::newRow("more than half a frame late: planned anew") << 20.0 << 60.0;
+        // Every other frame is kept to its planned start, 20 ms before the transition's end;
+        // then the interval to the next frame is 20 ms off unless it is planned from that end
+        // too.
+        QTest::newRow("less than half a frame late: the plan holds") << 50.0 << 70.0;
+    }
+    void transitionMovesTheMeasureNotThePlan()
+    {
+        QFETCH(double, frameMs);
+        QFETCH(double, transitionMs);
+        const auto transition = [](double ms) {
+            const TransitionMark mark;
+            PreciseSleepUntil(NowMs() + ms);
+        };
+        // Every frame carries a transition, as a one-frame movie played again and again does.
+        constexpr int Transitions = 10;
+        FramePacer pacer(FrameProducer::Audio);
+        for (int i = 0; i < Transitions; ++i) {
+            pacer.BeginFrame();
+            const double start = pacer.FrameStart();
+            transition(transitionMs);
+            pacer.WaitFrameEnd(frameMs);
+            // Its end stays where its display time puts it, inside the transition.
+            QCOMPARE(pacer.FrameStart(), start + frameMs);
+        }
+        pacer.BeginFrame();
+        // Each frame starts right after a transition, with no wait in between, so a busy
+        // machine hardly ever makes one late for another reason; one is let pass.
+        const FrameStatistics &audio = ProducerFrameStatistics(FrameProducer::Audio);
+        QCOMPARE(audio.Frames(), quint64(Transitions + 1));
+        QVERIFY2(audio.LateFrames() <= 1, qPrintable(FrameTimingReport()[3]));
+        QVERIFY2(audio.MedianMs() < 10, qPrintable(FrameTimingReport()[3]));
+
+        // Lateness after the transition's end still counts.
+        const quint64 late = audio.LateFrames();
+        transition(transitionMs);
+        pacer.WaitFrameEnd(frameMs);
+        PreciseSleepUntil(NowMs() + 5);
+        pacer.BeginFrame();
+        QVERIFY(audio.LateFrames() > late);
+    }
+
     void reportHasOneLinePerProducer()
     {
         RecordFrameTiming(FrameProducer::Movie, 0.2, {});

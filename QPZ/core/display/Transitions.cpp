@@ -80,6 +80,9 @@ void RunTransition(quint8 Type)
     if (Type == TransitionRandom)
         Type = quint8(int(Rnd() * 5) + 1);
 
+    // Part of the display time of the frame being delivered: a frame due before it is over is
+    // timed from its end, not counted late.
+    const TransitionMark mark;
     const LedFrame target = CurrentFrame;
     switch (Type) {
     case TransitionWipeLeftToRight:

@@ -56,6 +56,8 @@ void ScrollText(const QString &Text, qint16 Speed, const QString &Direction)
         // Only a whole millisecond or more of the step left is waited for.
         if (stepMs - (NowMs() - pacer.FrameStart()) >= 1)
             pacer.WaitFrameEnd(stepMs, aborted);
+        else
+            pacer.SkipFrameEnd(stepMs);
         if (AbortItem || pos == run.End)
             break;
     }

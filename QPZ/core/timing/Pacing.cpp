@@ -30,6 +30,25 @@ constexpr double MaxTimerStepMs = 24.0 * 60 * 60 * 1000;
 
 std::atomic<bool> finalSpin { false };
 
+struct TimeSpan
+{
+    double StartMs;
+    double EndMs;
+};
+
+// The transition that ended last. Only the GUI thread paces frames and runs transitions.
+std::optional<TimeSpan> lastTransition;
+
+// The time the timing record holds a frame planned for plannedStart to: the end of the
+// transition still running at that time, which no frame could start before, if there was one.
+double ReachableStart(double plannedStart)
+{
+    if (lastTransition && plannedStart >= lastTransition->StartMs
+        && plannedStart < lastTransition->EndMs)
+        return lastTransition->EndMs;
+    return plannedStart;
+}
+
 timespec Monotonic()
 {
     timespec now {};
@@ -138,22 +157,33 @@ void WaitUntil(double deadlineMs, const StopPredicate &stop)
     }
 }
 
+TransitionMark::TransitionMark() : m_startMs(NowMs()) { }
+
+TransitionMark::~TransitionMark()
+{
+    lastTransition = TimeSpan { m_startMs, NowMs() };
+}
+
 FramePacer::FramePacer(std::optional<FrameProducer> producer)
     : m_producer(producer), m_frameStart(NowMs())
-{
-}
+{ }
 
 void FramePacer::BeginFrame()
 {
-    // Also restarts after a wait that ended early, when the planned start still lies ahead.
     const double now = NowMs();
+    const double due = ReachableStart(m_skippedFrameEnd.value_or(m_frameStart));
+    m_skippedFrameEnd.reset();
     if (m_producer)
-        Record(now, m_frameStart);
+        Record(now, due);
+    // Also restarts after a wait that ended early, when the planned start still lies ahead.
+    // The schedule goes by the planned start alone, a transition or not.
     const double tolerance = std::max(MinLateToleranceMs, m_lastDurationMs / 2);
-    if (now < m_frameStart || now - m_frameStart > tolerance)
+    const bool restarted = now < m_frameStart || now - m_frameStart > tolerance;
+    if (restarted)
         m_frameStart = now;
-    // The next interval is planned from this frame's start as it stands now.
-    m_previousPlannedStart = m_frameStart;
+    // The next interval is planned from this frame's start as it stands now, the transition's
+    // end taken for it as above.
+    m_previousPlannedStart = restarted ? now : due;
 }
 
 void FramePacer::WaitFrameEnd(double durationMs, const StopPredicate &stop)
@@ -168,6 +198,11 @@ void FramePacer::SleepFrameEnd(double durationMs)
     m_lastDurationMs = durationMs;
     m_frameStart += durationMs;
     PreciseSleepUntil(m_frameStart);
+}
+
+void FramePacer::SkipFrameEnd(double durationMs)
+{
+    m_skippedFrameEnd = m_frameStart + std::max(0.0, durationMs);
 }
 
 void FramePacer::Record(double now, double plannedStart)

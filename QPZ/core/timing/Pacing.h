@@ -33,10 +33,27 @@ using StopPredicate = std::function<bool()>;
 // the caller's next processEvents() takes them. Ends early once stop() is true.
 void WaitUntil(double deadlineMs, const StopPredicate &stop = {});
 
+// Marks a transition while it lives. A transition blends into the first frame of an item
+// inside that frame's delivery, and the frame's display time runs on meanwhile; a frame planned
+// to start before the transition is over cannot start on time. The frame timing measures such
+// a frame from the transition's end (FramePacer); no planned time changes.
+class TransitionMark
+{
+public:
+    TransitionMark();
+    ~TransitionMark();
+    TransitionMark(const TransitionMark &) = delete;
+    TransitionMark &operator=(const TransitionMark &) = delete;
+
+private:
+    double m_startMs;
+};
+
 // Paces a sequence of frames: each frame ends at the previous frame's end plus its display
 // time. A frame that starts more than half a frame late (slow delivery, a long nested event)
 // is counted from its actual start instead, so lateness never causes a burst of catch-up
-// frames. A pacer given a producer records every frame's timing for it (FrameTimingReport).
+// frames. A pacer given a producer records every frame's timing for it (FrameTimingReport),
+// against its planned start, or against the end of the transition that start fell in.
 class FramePacer
 {
 public:
@@ -50,6 +67,10 @@ public:
     void WaitFrameEnd(double durationMs, const StopPredicate &stop = {});
     // The same without handling events, for the short blocking steps of transitions.
     void SleepFrameEnd(double durationMs);
+    // Ends a frame of durationMs without waiting, its time (nearly) used up. The timing record
+    // takes the next frame as due at the frame's end; the schedule goes on from the frame's
+    // start, as BeginFrame finds it.
+    void SkipFrameEnd(double durationMs);
 
 private:
     void Record(double now, double plannedStart);
@@ -57,6 +78,8 @@ private:
     std::optional<FrameProducer> m_producer;
     double m_frameStart;
     double m_lastDurationMs = 0;
+    // Set by SkipFrameEnd: when the next frame is due, for its record.
+    std::optional<double> m_skippedFrameEnd;
     // The previous frame's actual and planned start, for its interval to this one.
     std::optional<double> m_previousStart;
     double m_previousPlannedStart = 0;
