@@ -56,6 +56,8 @@ QString clsRecorder::PluginName() const
 
 bool clsRecorder::OutputToDevice(const LedFrame &OutputData)
 {
+    // Taken before the recording starts: opening the file must not shorten the first frame.
+    const double shownMs = NowMs();
     if (!m_recording)
         return false;
     if (!m_started) {
@@ -65,7 +67,7 @@ bool clsRecorder::OutputToDevice(const LedFrame &OutputData)
     if (!m_recording->IsRecording())
         return false;
     const bool first = !m_lengthTimer.isActive();
-    m_recording->AddFrame(OutputData, NowMs());
+    m_recording->AddFrame(OutputData, shownMs);
     const int lengthMs = m_settings.Number(LengthKey) * 1000;
     if (first && lengthMs > 0 && m_recording->IsRecording())
         m_lengthTimer.start(lengthMs);
