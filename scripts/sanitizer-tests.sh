@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds QPZ with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs the
-# whole ctest suite there. Any sanitizer report aborts the process that made it, so the test
+# Builds QPZ with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/
+# (scripts/sanitizer-build.sh) and runs the whole ctest suite there. Any sanitizer report aborts the process that made it, so the test
 # fails and with it this script. Extra arguments go to ctest (e.g. -R test_net).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,13 +11,7 @@ build="$root/build-asan"
 #   tests packaging, not our code, and the sanitizer runtime is not part of the package.
 excluded=(package_debian12)
 
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQPZ_ASAN=ON \
-  -DQPZ_UBSAN=ON -DQPZ_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+"$root/scripts/sanitizer-build.sh"
 
 # halt_on_error: the first report ends the process with a failure instead of a line in a log.
 # A small quarantine of freed memory: the abuse tests bound the player's peak memory, and the

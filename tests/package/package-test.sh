@@ -2,11 +2,13 @@
 # The Debian package on a fresh Debian 12: builds qpz_<version>_amd64.deb, checks it and its
 # desktop files with lintian, desktop-file-validate and appstreamcli, installs it with apt-get
 # into a debootstrap chroot, and plays the demo there under xvfb-run into a UDP listener on
-# loopback, and once more headless without any display.
+# loopback, and once more headless without any display. The players run in a network namespace
+# of their own, so their default ports never meet those of other tests running meanwhile.
 #
 # Usage: package-test.sh SOURCE_DIR BUILD_DIR VERSION
-# The chroot's base system is made once and kept as BUILD_DIR/package-test/bookworm-base.tar.gz;
-# every run unpacks a fresh copy. QPZ_DEBIAN_MIRROR names another mirror. Needs root (chroot,
+# The chroot's base system is made once and kept in the user's cache folder
+# (~/.cache/qpz/package-test/bookworm-base.tar), where every clone and build of the tree finds
+# it; every run unpacks a fresh copy. QPZ_DEBIAN_MIRROR names another mirror. Needs root (chroot,
 # mount); without it the test is skipped (exit 77).
 set -euo pipefail
 source=$(cd "$1" && pwd)
@@ -14,7 +16,8 @@ build=$(cd "$2" && pwd)
 version=$3
 mirror=${QPZ_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 work=$build/package-test
-base=$work/bookworm-base.tar.gz
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/qpz/package-test
+base=$cache/bookworm-base.tar
 deb=$build/qpz_${version}_amd64.deb
 
 step() { echo "== $*"; }
@@ -24,7 +27,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: the package test needs root for debootstrap and chroot"
   exit 77
 fi
-for tool in debootstrap lintian desktop-file-validate appstreamcli dpkg-shlibdeps python3; do
+for tool in debootstrap lintian desktop-file-validate appstreamcli dpkg-shlibdeps python3 ip; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -42,7 +45,7 @@ if echo "$lintian_out" | grep -q '^E: '; then fail "lintian reports errors"; fi
 desktop-file-validate "$source/packaging/de.quarnoleds.qpz.desktop"
 appstreamcli validate --no-net "$build/packaging/de.quarnoleds.qpz.metainfo.xml"
 
-mkdir -p "$work"
+mkdir -p "$work" "$cache"
 if [ ! -f "$base" ]; then
   step "making the Debian 12 base system (kept for later runs)"
   staging=$(mktemp -d "$work/base.XXXXXX")
@@ -50,15 +53,17 @@ if [ ! -f "$base" ]; then
   debootstrap --variant=minbase --include=xvfb,xauth bookworm "$staging" "$mirror" \
     > "$work/debootstrap.log" 2>&1 || { tail -20 "$work/debootstrap.log"; fail "debootstrap"; }
   rm -rf "$staging"/var/cache/apt/archives/*.deb
-  tar -C "$staging" -czf "$base.part" . && mv "$base.part" "$base"
+  tar -C "$staging" -cf "$base.part" . && mv "$base.part" "$base"
   rm -rf "$staging"
 fi
 
 root=$(mktemp -d "$work/root.XXXXXX")
+netns=qpz-package-$$
 listener_pid=
 pulse_runtime=
 cleanup() {
   [ -n "$listener_pid" ] && kill "$listener_pid" 2>/dev/null || true
+  ip netns delete "$netns" 2>/dev/null || true
   if [ -n "$pulse_runtime" ]; then
     XDG_RUNTIME_DIR=$pulse_runtime HOME=$pulse_runtime pactl exit 2>/dev/null || true
   fi
@@ -71,15 +76,21 @@ cleanup() {
 trap cleanup EXIT
 
 step "installing the package into a fresh chroot"
-tar -C "$root" -xzf "$base"
+tar -C "$root" -xf "$base"
 # The player finds its program folder through /proc/self/exe.
 mount -t proc proc "$root/proc" && mount --bind /dev "$root/dev" \
   || fail "cannot mount /proc and /dev in the chroot (the test needs a privileged root)"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
+# The players and their listener see only the namespace's loopback.
+ip netns add "$netns" && ip -n "$netns" link set lo up || fail "cannot make a network namespace"
+in_netns() { ip netns exec "$netns" "$@"; }
+in_root_netns() { in_netns chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
+# The chroot is thrown away after the test: dpkg need not wait for every file to reach the disk.
 in_root sh -c "apt-get update -q && cd /tmp && DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -q --no-install-recommends ./$(basename "$deb")" > "$work/apt.log" 2>&1 \
+  apt-get install -y -q --no-install-recommends -o Dpkg::Options::=--force-unsafe-io \
+  ./$(basename "$deb")" > "$work/apt.log" 2>&1 \
   || { tail -30 "$work/apt.log"; fail "apt-get install"; }
 
 step "qpz --version"
@@ -90,7 +101,7 @@ echo "$reported"
 step "playing the demo into a UDP listener"
 port_file=$root/tmp/udp-port
 count_file=$root/tmp/udp-frames
-python3 - "$port_file" "$count_file" <<'PY' &
+in_netns python3 - "$port_file" "$count_file" <<'PY' &
 import socket, sys
 sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 sock.bind(("127.0.0.1", 0))
@@ -126,7 +137,7 @@ XDG_RUNTIME_DIR=$pulse_runtime HOME=$pulse_runtime pulseaudio -n --daemonize=yes
   || fail "cannot start a PulseAudio server for the player"
 # The first start, without a playlist: the installed player finds the demo by itself. It is
 # ended with SIGTERM, its ordinary shutdown.
-in_root env XDG_RUNTIME_DIR=/tmp DBUS_SESSION_BUS_ADDRESS=disabled: \
+in_root_netns env XDG_RUNTIME_DIR=/tmp DBUS_SESSION_BUS_ADDRESS=disabled: \
   PULSE_SERVER=unix:/tmp/pulse-runtime/pulse/native \
   xvfb-run -a timeout -s TERM 15 qpz -debug > "$work/play.log" 2>&1 || true
 frames=$(cat "$count_file" 2>/dev/null || echo 0)
@@ -140,7 +151,7 @@ grep -qx 'ExecStart=/usr/bin/qpz --headless' "$unit" || fail "the user unit does
 [ -f "$root/usr/share/doc/qpz/examples/qpz-system.service" ] || fail "no system unit example"
 echo 0 > "$count_file"
 status=0
-in_root env XDG_RUNTIME_DIR=/tmp DBUS_SESSION_BUS_ADDRESS=disabled: \
+in_root_netns env XDG_RUNTIME_DIR=/tmp DBUS_SESSION_BUS_ADDRESS=disabled: \
   PULSE_SERVER=unix:/tmp/pulse-runtime/pulse/native \
   timeout --preserve-status -s TERM 10 qpz --headless > "$work/headless.log" 2>&1 || status=$?
 frames=$(cat "$count_file" 2>/dev/null || echo 0)
