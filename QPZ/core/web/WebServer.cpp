@@ -5,7 +5,7 @@
 #include "display/modQuarnoleds.h"
 #include "log/DebugLog.h"
 #include "playlists/PlaylistModel.h"
-#include "web/BodyLimitServer.h"
+#include "web/GuardedListener.h"
 #include "web/NotifyPlayer.h"
 #include "web/WebAuth.h"
 
@@ -26,14 +26,22 @@ const QString FramesPath = QStringLiteral("/ws/frames");
 QByteArray MethodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    default: return "OTHER";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    default:
+        return "OTHER";
     }
 }
 
@@ -57,9 +65,7 @@ QString PasswordIfSet()
 
 } // namespace
 
-WebServer::WebServer(WebPlayer player, QObject *parent)
-    : QAbstractHttpServer(parent)
-    , m_api(player)
+WebServer::WebServer(WebPlayer player, QObject *parent) : QAbstractHttpServer(parent), m_api(player)
 {
     // The page lives in this static library, whose resources the linker drops unless asked.
     Q_INIT_RESOURCE(web);
@@ -78,8 +84,7 @@ WebServer::WebServer(WebPlayer player, QObject *parent)
     }
     if (player.Notices)
         connect(player.Notices, &NotifyPlayer::ShowingChanged, this, &WebServer::PushState);
-    connect(this, &QAbstractHttpServer::newWebSocketConnection, this,
-            &WebServer::AcceptWebSockets);
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &WebServer::AcceptWebSockets);
     m_stateCheck.setInterval(StateCheckMs);
     connect(&m_stateCheck, &QTimer::timeout, this, &WebServer::PushState);
 }
@@ -107,7 +112,7 @@ bool WebServer::Start(const WebSettings &settings)
                          .arg(settings.Address));
         return false;
     }
-    auto *listener = new BodyLimitServer(WebApi::MaxBodyBytes, this);
+    auto *listener = new GuardedListener(WebApi::MaxBodyBytes, !m_needsPassword, this);
     if (!listener->listen(address, settings.Port)) {
         delete listener;
         ReportStatus(QStringLiteral("Web-Fernsteuerung: der Port %1 ist bereits belegt.")
@@ -145,12 +150,11 @@ bool WebServer::Authorized(const QHttpServerRequest &request) const
 {
     if (!m_needsPassword)
         return true;
-    return AuthorizationMatches(request.value(QByteArrayLiteral("authorization")),
-                                PasswordIfSet());
+    return AuthorizationMatches(request.value(QByteArrayLiteral("authorization")), PasswordIfSet());
 }
 
-void WebServer::Reply(const QHttpServerRequest &request, QTcpSocket *socket,
-                      const WebReply &reply, bool challenge)
+void WebServer::Reply(const QHttpServerRequest &request, QTcpSocket *socket, const WebReply &reply,
+                      bool challenge)
 {
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.Status));
@@ -204,7 +208,8 @@ void WebServer::AcceptWebSockets()
     while (hasPendingWebSocketConnections()) {
         QWebSocket *client = nextPendingWebSocketConnection().release();
         client->setParent(this);
-        const QString token = QUrlQuery(client->requestUrl()).queryItemValue(QStringLiteral("token"));
+        const QString token
+            = QUrlQuery(client->requestUrl()).queryItemValue(QStringLiteral("token"));
         const bool allowed = !m_needsPassword
             || AuthorizationMatches(client->request().rawHeader("Authorization"), PasswordIfSet())
             || TokenMatches(token, PasswordIfSet());

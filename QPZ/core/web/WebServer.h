@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
-class BodyLimitServer;
+class GuardedListener;
 class QWebSocket;
 
 // The web remote: the page, the JSON API under /api/ and the live view over the WebSocket
@@ -47,7 +47,7 @@ private:
                bool challenge = false);
 
     WebApi m_api;
-    BodyLimitServer *m_listener = nullptr;
+    GuardedListener *m_listener = nullptr;
     bool m_needsPassword = false;
     QList<QPointer<QWebSocket>> m_clients;
     QByteArray m_lastState;
