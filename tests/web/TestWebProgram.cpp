@@ -48,6 +48,7 @@ private slots:
     void requestsWithErrors();
     void switchesChangeTheState_data();
     void switchesChangeTheState();
+    void playlistLoadsByName_data();
     void playlistLoadsByName();
     void transportFollowsThePlayer();
     void frameShownAsTheUdpInputDoes();
@@ -146,18 +147,57 @@ void TestWebProgram::switchesChangeTheState()
     m_player.Http("PUT", "/api/repeat", R"({"on":true})");
 }
 
+void TestWebProgram::playlistLoadsByName_data()
+{
+    // A name of the program folder, as the remote control's command takes it; -1 entries: the
+    // playlist "show" (2 entries) stays.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("entries");
+
+    QTest::newRow("without .qpp") << "second" << 200 << 1;
+    QTest::newRow("with .qpp") << "second.qpp" << 200 << 1;
+    QTest::newRow("empty playlist") << "empty" << 200 << 0;
+    QTest::newRow("no playlist") << "notes" << 400 << -1;
+    QTest::newRow("not there") << "gone" << 404 << -1;
+    QTest::newRow("not there with .qpp") << "hostname" << 404 << -1;
+    QTest::newRow("absolute path") << "/etc/passwd" << 400 << -1;
+    QTest::newRow("climbing out") << "../../../etc/passwd" << 400 << -1;
+    QTest::newRow("own playlist by path") << "%/second.qpp" << 400 << -1;
+    QTest::newRow("subfolder") << "sub/second" << 400 << -1;
+}
+
 void TestWebProgram::playlistLoadsByName()
 {
-    // Without ".qpp" and without a folder, as the remote control's command takes it.
-    auto reply = m_player.Http("POST", "/api/playlist", R"({"name":"second"})");
-    QCOMPARE(reply.Status, 200);
-    QCOMPARE(reply.Json().value("playlist").toObject().value("entries").toArray().size(), 1);
-    reply = m_player.Http("POST", "/api/playlist",
-                          QJsonDocument(QJsonObject { { "name", m_player.Folder() + "/show.qpp" } })
-                              .toJson());
-    QCOMPARE(reply.Status, 200);
-    QVERIFY(reply.Json().value("playlist").toObject().value("path").toString().endsWith("show.qpp"));
-    QCOMPARE(reply.Json().value("playlist").toObject().value("entries").toArray().size(), 2);
+    QFETCH(QString, name);
+    QFETCH(int, status);
+    QFETCH(int, entries);
+    for (const auto &[file, bytes] : { std::pair { "notes.qpp", QByteArray("Einkaufen\n") },
+                                       std::pair { "empty.qpp", QByteArray("[General]\nEntryCount=0\n") },
+                                       std::pair { "hostname", QByteArray("zorvik\n") } }) {
+        QFile out(m_player.Folder() + '/' + file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    QCOMPARE(m_player.Http("POST", "/api/playlist", R"({"name":"show"})").Status, 200);
+
+    const QByteArray body = QJsonDocument(
+        QJsonObject { { "name", QString(name).replace('%', m_player.Folder()) } }).toJson();
+    const auto reply = m_player.Http("POST", "/api/playlist", body);
+    QCOMPARE(reply.Status, status);
+    const QJsonObject playlist = m_player.State().value("playlist").toObject();
+    if (entries < 0) {
+        QVERIFY2(!reply.Json().value("error").toString().isEmpty(), reply.Body.constData());
+        QVERIFY(playlist.value("path").toString().endsWith("/show.qpp"));
+        QCOMPARE(playlist.value("entries").toArray().size(), 2);
+    } else {
+        QCOMPARE(reply.Json().value("playlist").toObject(), playlist);
+        QCOMPARE(playlist.value("entries").toArray().size(), entries);
+    }
+    if (name == "notes")
+        QCOMPARE(reply.Json().value("error").toString(),
+                 "Keine Playlist: " + m_player.Folder()
+                     + "/notes.qpp (der Abschnitt [General] mit EntryCount fehlt)");
 }
 
 void TestWebProgram::transportFollowsThePlayer()

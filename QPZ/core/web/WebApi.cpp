@@ -2,10 +2,12 @@
 
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
+#include "util/TextNumbers.h"
 #include "web/FrameRows.h"
 #include "web/NotifyPlayer.h"
 #include "web/StateJson.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -23,7 +25,8 @@ QByteArray Json(const QJsonObject &object)
 // Text that goes into a command line or onto the display: no line ends or other controls.
 bool HasControlCharacters(const QString &text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 bool IsUdpMode()
@@ -38,8 +41,7 @@ WebReply ErrorReply(int status, const QString &message)
     return { status, Json({ { QStringLiteral("error"), message } }) };
 }
 
-WebApi::WebApi(WebPlayer player)
-    : m_player(std::move(player))
+WebApi::WebApi(WebPlayer player) : m_player(std::move(player))
 {
     const auto on = [this](const QString &command) {
         return [this, command](const QJsonObject &body) { return Switch(body, command); };
@@ -54,7 +56,8 @@ WebApi::WebApi(WebPlayer player)
         { "PUT", QStringLiteral("/api/repeat"), true, on(QStringLiteral("setrepeat")) },
         { "PUT", QStringLiteral("/api/shuffle"), true, on(QStringLiteral("setshuffle")) },
         { "PUT", QStringLiteral("/api/inputmode"), true, [this](auto &b) { return InputMode(b); } },
-        { "POST", QStringLiteral("/api/playlist"), true, [this](auto &b) { return LoadPlaylist(b); } },
+        { "POST", QStringLiteral("/api/playlist"), true,
+          [this](auto &b) { return LoadPlaylist(b); } },
         { "GET", QStringLiteral("/api/frame"), false, [this](auto &) { return Frame(); } },
         { "PUT", QStringLiteral("/api/frame"), true, [this](auto &b) { return ShowFrame(b); } },
         { "POST", QStringLiteral("/api/notify"), true, [this](auto &b) { return Notify(b); } },
@@ -77,9 +80,10 @@ WebReply WebApi::Handle(const WebRequest &request)
             QJsonParseError error;
             const QJsonDocument document = QJsonDocument::fromJson(request.Body, &error);
             if (error.error != QJsonParseError::NoError)
-                return ErrorReply(400, QStringLiteral("bad JSON: %1 at offset %2")
-                                           .arg(error.errorString())
-                                           .arg(error.offset));
+                return ErrorReply(400,
+                                  QStringLiteral("bad JSON: %1 at offset %2")
+                                      .arg(error.errorString())
+                                      .arg(error.offset));
             if (!document.isObject())
                 return ErrorReply(400, QStringLiteral("the body must be a JSON object"));
             body = document.object();
@@ -87,8 +91,9 @@ WebReply WebApi::Handle(const WebRequest &request)
         return route.Run(body);
     }
     if (pathKnown)
-        return ErrorReply(405, QStringLiteral("%1 is not allowed on %2")
-                                   .arg(QString::fromLatin1(request.Method), request.Path));
+        return ErrorReply(405,
+                          QStringLiteral("%1 is not allowed on %2")
+                              .arg(QString::fromLatin1(request.Method), request.Path));
     return ErrorReply(404, QStringLiteral("no such resource: %1").arg(request.Path));
 }
 
@@ -159,20 +164,30 @@ WebReply WebApi::InputMode(const QJsonObject &body)
     else if (mode.isDouble() && mode.toDouble() == mode.toInt(-1))
         index = mode.toInt();
     if (index < 0 || index >= InputModeNames.size())
-        return ErrorReply(400, QStringLiteral("\"mode\" must be 0, 1, \"%1\" or \"%2\"")
-                                   .arg(InputModeNames[0], InputModeNames[1]));
+        return ErrorReply(400,
+                          QStringLiteral("\"mode\" must be 0, 1, \"%1\" or \"%2\"")
+                              .arg(InputModeNames[0], InputModeNames[1]));
     RunCommand(QStringLiteral("setinputmode %1").arg(index));
     return StateReply();
 }
 
 WebReply WebApi::LoadPlaylist(const QJsonObject &body)
 {
+    // As the remote control takes a name: a file in the program folder, ".qpp" optional. No
+    // other folder can be reached.
     const QString name = body.value(QStringLiteral("name")).toString();
-    if (name.trimmed().isEmpty() || HasControlCharacters(name))
-        return ErrorReply(400, QStringLiteral("\"name\" must be a playlist name on one line"));
-    const QString reply = RunCommand(QStringLiteral("loadplaylist ") + name);
-    if (reply.endsWith(QStringLiteral("not found!")))
-        return ErrorReply(404, reply);
+    if (name.trimmed().isEmpty() || HasControlCharacters(name) || name.contains(u'/'))
+        return ErrorReply(400,
+                          QStringLiteral("\"name\" must name a playlist of the program "
+                                         "folder, without \"/\", \".qpp\" optional"));
+    QString path = AddBackslash(ProgramFolder()) + name;
+    if (!path.endsWith(QStringLiteral(".qpp"), Qt::CaseInsensitive))
+        path += QStringLiteral(".qpp");
+    if (!QFileInfo(path).isFile())
+        return ErrorReply(404, QStringLiteral("playlist \"%1\" not found").arg(path));
+    QString error;
+    if (!m_player.LoadPlaylist || !m_player.LoadPlaylist(path, &error))
+        return ErrorReply(400, error);
     return StateReply();
 }
 
@@ -188,8 +203,9 @@ WebReply WebApi::ShowFrame(const QJsonObject &body)
     if (!frame)
         return ErrorReply(400, error);
     if (!IsUdpMode())
-        return ErrorReply(409, QStringLiteral("frames are shown in the input mode \"%1\" only")
-                                   .arg(InputModeNames[1]));
+        return ErrorReply(409,
+                          QStringLiteral("frames are shown in the input mode \"%1\" only")
+                              .arg(InputModeNames[1]));
     // As a received UDP frame is shown.
     CurrentFrame = *frame;
     OutputFrame(true, false);
@@ -202,8 +218,9 @@ WebReply WebApi::Notify(const QJsonObject &body)
     notice.Text = body.value(QStringLiteral("text")).toString();
     if (notice.Text.trimmed().isEmpty() || notice.Text.size() > MaxNoticeLength
         || HasControlCharacters(notice.Text))
-        return ErrorReply(400, QStringLiteral("\"text\" must be 1 to %1 characters on one line")
-                                   .arg(MaxNoticeLength));
+        return ErrorReply(
+            400,
+            QStringLiteral("\"text\" must be 1 to %1 characters on one line").arg(MaxNoticeLength));
     const QJsonValue speed = body.value(QStringLiteral("speed"));
     if (!speed.isUndefined()) {
         if (!speed.isDouble() || speed.toDouble() != speed.toInt(-1) || speed.toInt() > 200)
@@ -213,8 +230,9 @@ WebReply WebApi::Notify(const QJsonObject &body)
     const QJsonValue direction = body.value(QStringLiteral("direction"));
     if (!direction.isUndefined()) {
         if (!Directions.contains(direction.toString()))
-            return ErrorReply(400, QStringLiteral("\"direction\" must be one of %1")
-                                       .arg(Directions.join(QStringLiteral(", "))));
+            return ErrorReply(400,
+                              QStringLiteral("\"direction\" must be one of %1")
+                                  .arg(Directions.join(QStringLiteral(", "))));
         notice.Direction = direction.toString();
     }
     if (IsUdpMode())

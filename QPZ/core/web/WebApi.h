@@ -34,6 +34,8 @@ struct WebPlayer
     RemoteActions Remote;
     const PlaylistModel *Playlist = nullptr;
     NotifyPlayer *Notices = nullptr;
+    // Loads a playlist file; false with the reason when it is refused (the playlist stays).
+    std::function<bool(const QString &path, QString *error)> LoadPlaylist;
     // Runs the play button after the reply has gone: starting playback returns only when it
     // ends.
     std::function<void()> StartPlayLater;
