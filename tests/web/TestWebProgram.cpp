@@ -54,6 +54,7 @@ private slots:
     void frameShownAsTheUdpInputDoes();
     void oversizedBodiesAreRefused();
     void notificationPausesTheMovieAndResumesIt();
+    void notificationShownWhileStopped();
 };
 
 void TestWebProgram::stateDescribesThePlaylist()
@@ -287,6 +288,32 @@ void TestWebProgram::notificationPausesTheMovieAndResumesIt()
              qPrintable(QStringLiteral("before %1, after %2").arg(before).arg(after)));
     QCOMPARE(CurrentIndex(m_player.State()), 0);
     QTRY_VERIFY_WITH_TIMEOUT(CountFrameNumber(view.Frames.last()) > after, WaitMs);
+}
+
+void TestWebProgram::notificationShownWhileStopped()
+{
+    // Played and stopped before: the stop's abort request is still pending.
+    {
+        StopPlayback stop { m_player };
+        QCOMPARE(m_player.Http("POST", "/api/play").Status, 202);
+        QTRY_COMPARE_WITH_TIMEOUT(CurrentIndex(m_player.State()), 0, WaitMs);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_player.State().value("playing").toBool(), false, WaitMs);
+    LiveView view;
+    QVERIFY(view.Open(m_player.Url("/ws/frames").replace("http", "ws")));
+    QTRY_VERIFY_WITH_TIMEOUT(!view.Frames.isEmpty(), WaitMs);
+    const QByteArray dark(18, '\0');
+    QCOMPARE(view.Frames.last(), dark);
+
+    QCOMPARE(m_player.Http("POST", "/api/notify", R"({"text":"Hallo","speed":195})").Status, 202);
+    // The text scrolls across, then the display is dark again.
+    QTRY_VERIFY_WITH_TIMEOUT(std::count_if(view.Frames.begin(), view.Frames.end(),
+                                           [&dark](const QByteArray &f) { return f != dark; })
+                                 >= 5,
+                             WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_player.State().value("notifying").toBool(), false, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view.Frames.last(), dark, WaitMs);
+    QCOMPARE(m_player.State().value("playing").toBool(), false);
 }
 
 QTEST_GUILESS_MAIN(TestWebProgram)
