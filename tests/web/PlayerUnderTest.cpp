@@ -192,7 +192,7 @@ PlayerUnderTest::Reply PlayerUnderTest::Http(const QByteArray &method, const QSt
         if (at >= 0 && at < end) {
             const qsizetype lineEnd = response.indexOf("\r\n", at);
             const int length = response.mid(at + 15, lineEnd - at - 15).trimmed().toInt();
-            if (response.size() >= end + 4 + length)
+            if (method == "HEAD" || response.size() >= end + 4 + length)
                 break;
         }
     }

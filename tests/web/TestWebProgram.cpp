@@ -55,6 +55,9 @@ private slots:
     void oversizedBodiesAreRefused();
     void notificationPausesTheMovieAndResumesIt();
     void notificationShownWhileStopped();
+    void answersAsHttpAsks_data();
+    void answersAsHttpAsks();
+    void headAnsweredAsGet();
 };
 
 void TestWebProgram::stateDescribesThePlaylist()
@@ -94,6 +97,7 @@ void TestWebProgram::requestsWithErrors_data()
     QTest::newRow("frame in own mode") << QByteArray("PUT") << "/api/frame" << LitCorners << 409;
     QTest::newRow("notify empty") << QByteArray("POST") << "/api/notify" << QByteArray(R"({"text":""})") << 400;
     QTest::newRow("notify speed") << QByteArray("POST") << "/api/notify" << QByteArray(R"({"text":"a","speed":500})") << 400;
+    QTest::newRow("notify speed below 0") << QByteArray("POST") << "/api/notify" << QByteArray(R"({"text":"a","speed":-5})") << 400;
     QTest::newRow("notify direction") << QByteArray("POST") << "/api/notify" << QByteArray(R"({"text":"a","direction":"up"})") << 400;
     QTest::newRow("stop when stopped") << QByteArray("POST") << "/api/stop" << QByteArray() << 409;
     QTest::newRow("next when stopped") << QByteArray("POST") << "/api/next" << QByteArray() << 409;
@@ -204,7 +208,9 @@ void TestWebProgram::playlistLoadsByName()
 void TestWebProgram::transportFollowsThePlayer()
 {
     StopPlayback stop { m_player };
-    QCOMPARE(m_player.Http("POST", "/api/play").Status, 202);
+    const auto started = m_player.Http("POST", "/api/play");
+    QCOMPARE(started.Status, 202);
+    QCOMPARE(started.Json().value("playing"), QJsonValue(true));
     QTRY_COMPARE_WITH_TIMEOUT(CurrentIndex(m_player.State()), 0, WaitMs);
     QCOMPARE(m_player.Http("POST", "/api/play").Status, 409);
 
@@ -214,7 +220,11 @@ void TestWebProgram::transportFollowsThePlayer()
     // A movie entry ends with its movie, so the playlist goes on.
     QTRY_COMPARE_WITH_TIMEOUT(CurrentIndex(m_player.State()), 0, WaitMs);
 
-    QCOMPARE(m_player.Http("POST", "/api/stop").Status, 200);
+    // Accepted, with the state it heads for.
+    const auto stopped = m_player.Http("POST", "/api/stop");
+    QCOMPARE(stopped.Status, 202);
+    QCOMPARE(stopped.Json().value("playing"), QJsonValue(false));
+    QCOMPARE(stopped.Json().value("current"), QJsonValue(QJsonValue::Null));
     QTRY_COMPARE_WITH_TIMEOUT(m_player.State().value("playing").toBool(), false, WaitMs);
     QCOMPARE(m_player.State().value("current"), QJsonValue(QJsonValue::Null));
 }
@@ -314,6 +324,48 @@ void TestWebProgram::notificationShownWhileStopped()
     QTRY_COMPARE_WITH_TIMEOUT(m_player.State().value("notifying").toBool(), false, WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(view.Frames.last(), dark, WaitMs);
     QCOMPARE(m_player.State().value("playing").toBool(), false);
+}
+
+void TestWebProgram::answersAsHttpAsks_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("header"); // "Name: value" the answer carries
+
+    QTest::newRow("405 on the API") << QByteArray("DELETE") << "/api/state" << 405 << QByteArray("allow: GET, HEAD");
+    QTest::newRow("405 with two methods") << QByteArray("DELETE") << "/api/frame" << 405 << QByteArray("allow: GET, PUT, HEAD");
+    QTest::newRow("405 on a change") << QByteArray("GET") << "/api/play" << 405 << QByteArray("allow: POST");
+    QTest::newRow("405 on the page") << QByteArray("POST") << "/" << 405 << QByteArray("allow: GET, HEAD");
+    QTest::newRow("live view without upgrade") << QByteArray("GET") << "/ws/frames" << 426 << QByteArray("upgrade: websocket");
+    QTest::newRow("malformed request line") << QByteArray("GET") << "/a b" << 400 << QByteArray("connection: close");
+}
+
+void TestWebProgram::answersAsHttpAsks()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QByteArray, header);
+    const auto reply = m_player.Http(method, path);
+    QCOMPARE(reply.Status, status);
+    QVERIFY2(!reply.Json().value("error").toString().isEmpty(), reply.Body.constData());
+    const QByteArray name = header.left(header.indexOf(':'));
+    QCOMPARE(reply.Headers.value(name), header.mid(name.size() + 2));
+    // The server goes on serving.
+    QCOMPARE(m_player.Http("GET", "/api/state").Status, 200);
+}
+
+void TestWebProgram::headAnsweredAsGet()
+{
+    for (const QString path : { "/", "/app.js", "/api/frame" }) {
+        const auto get = m_player.Http("GET", path);
+        const auto head = m_player.Http("HEAD", path);
+        QCOMPARE(head.Status, 200);
+        QVERIFY(head.Body.isEmpty());
+        QCOMPARE(head.Headers.value("content-length").toInt(), get.Body.size());
+        QCOMPARE(head.Headers.value("content-type"), get.Headers.value("content-type"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWebProgram)

@@ -41,6 +41,16 @@ WebReply ErrorReply(int status, const QString &message)
     return { status, Json({ { QStringLiteral("error"), message } }) };
 }
 
+WebReply MethodNotAllowed(const QByteArray &method, const QString &path, QList<QByteArray> allowed)
+{
+    if (allowed.contains("GET"))
+        allowed.append("HEAD");
+    WebReply reply = ErrorReply(
+        405, QStringLiteral("%1 is not allowed on %2").arg(QString::fromLatin1(method), path));
+    reply.Headers.append({ QByteArrayLiteral("Allow"), allowed.join(", ") });
+    return reply;
+}
+
 WebApi::WebApi(WebPlayer player) : m_player(std::move(player))
 {
     const auto on = [this](const QString &command) {
@@ -68,12 +78,13 @@ WebReply WebApi::Handle(const WebRequest &request)
 {
     if (request.Body.size() > MaxBodyBytes)
         return ErrorReply(413, QStringLiteral("the body is larger than 64 KiB"));
-    bool pathKnown = false;
+    const QByteArray method = request.Method == "HEAD" ? QByteArrayLiteral("GET") : request.Method;
+    QList<QByteArray> allowed;
     for (const Route &route : m_routes) {
         if (route.Path != request.Path)
             continue;
-        pathKnown = true;
-        if (route.Method != request.Method)
+        allowed.append(route.Method);
+        if (route.Method != method)
             continue;
         QJsonObject body;
         if (route.NeedsBody) {
@@ -90,10 +101,8 @@ WebReply WebApi::Handle(const WebRequest &request)
         }
         return route.Run(body);
     }
-    if (pathKnown)
-        return ErrorReply(405,
-                          QStringLiteral("%1 is not allowed on %2")
-                              .arg(QString::fromLatin1(request.Method), request.Path));
+    if (!allowed.isEmpty())
+        return MethodNotAllowed(request.Method, request.Path, allowed);
     return ErrorReply(404, QStringLiteral("no such resource: %1").arg(request.Path));
 }
 
@@ -125,7 +134,7 @@ WebReply WebApi::Play()
         return ErrorReply(409, QStringLiteral("already playing"));
     if (m_player.StartPlayLater)
         m_player.StartPlayLater();
-    return StateReply(202);
+    return HeadingForReply(true);
 }
 
 WebReply WebApi::Stop()
@@ -135,7 +144,18 @@ WebReply WebApi::Stop()
     // Stopping returns at once; the loop below ends when it sees the flags.
     if (m_player.Remote.TogglePlay)
         m_player.Remote.TogglePlay();
-    return StateReply();
+    return HeadingForReply(false);
+}
+
+WebReply WebApi::HeadingForReply(bool playing) const
+{
+    // Playback starts and ends in the player's loop once this reply has gone: accepted, with
+    // the state it heads for (what plays is not known before it starts, nothing plays after a
+    // stop); the live view tells when it is there.
+    QJsonObject state = State();
+    state.insert(QStringLiteral("playing"), playing);
+    state.insert(QStringLiteral("current"), QJsonValue::Null);
+    return { 202, Json(state) };
 }
 
 WebReply WebApi::Next(bool movie)
@@ -223,7 +243,8 @@ WebReply WebApi::Notify(const QJsonObject &body)
             QStringLiteral("\"text\" must be 1 to %1 characters on one line").arg(MaxNoticeLength));
     const QJsonValue speed = body.value(QStringLiteral("speed"));
     if (!speed.isUndefined()) {
-        if (!speed.isDouble() || speed.toDouble() != speed.toInt(-1) || speed.toInt() > 200)
+        if (!speed.isDouble() || speed.toDouble() != speed.toInt(-1) || speed.toInt() < 0
+            || speed.toInt() > 200)
             return ErrorReply(400, QStringLiteral("\"speed\" must be a whole number 0..200"));
         notice.Speed = qint16(speed.toInt());
     }

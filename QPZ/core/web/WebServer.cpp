@@ -165,7 +165,11 @@ void WebServer::Reply(const QHttpServerRequest &request, QTcpSocket *socket, con
     if (challenge)
         responder.writeHeader(QByteArrayLiteral("WWW-Authenticate"),
                               QByteArrayLiteral("Basic realm=\"QPZ\""));
-    responder.writeBody(reply.Body);
+    for (const auto &[name, value] : reply.Headers)
+        responder.writeHeader(name, value);
+    // HEAD gets the header of the answer GET would get, without its body.
+    responder.writeBody(request.method() == QHttpServerRequest::Method::Head ? QByteArray()
+                                                                             : reply.Body);
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -182,9 +186,22 @@ bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     }
     const QString path = request.url().path();
     const QByteArray method = MethodName(request.method());
+    if (path == FramesPath) {
+        WebReply reply = ErrorReply(426,
+                                    QStringLiteral("%1 takes WebSocket connections only "
+                                                   "(Upgrade: websocket)")
+                                        .arg(FramesPath));
+        reply.Headers.append({ QByteArrayLiteral("Upgrade"), QByteArrayLiteral("websocket") });
+        Reply(request, socket, reply);
+        return true;
+    }
     for (const PageFile &file : PageFiles) {
-        if (path != QLatin1String(file.Path) || method != "GET")
+        if (path != QLatin1String(file.Path))
             continue;
+        if (method != "GET" && method != "HEAD") {
+            Reply(request, socket, MethodNotAllowed(method, path, { "GET" }));
+            return true;
+        }
         QFile resource(QString::fromLatin1(file.Resource));
         resource.open(QIODevice::ReadOnly);
         Reply(request, socket, { 200, resource.readAll(), file.MimeType });
