@@ -1,5 +1,6 @@
 // Who may use the web remote of the real program: beyond loopback only with the remote-control
-// password, and not at all without one; a taken port leaves the player running without it.
+// password, and on loopback only without one; a taken port leaves the player running without
+// it.
 // Other web pages may not drive it: requests from another origin, for another host or with a
 // body that is not JSON are refused before they reach the player.
 #include "PlayerUnderTest.h"
@@ -213,10 +214,11 @@ void TestWebAccess::notListeningWhereItMustNot_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("portTaken");
     QTest::addColumn<QByteArray>("statusLine");
+    QTest::addColumn<bool>("onLoopback");
 
     QTest::newRow("beyond loopback without password")
-        << "0.0.0.0" << false << QByteArray("nur auf 127.0.0.1 erreichbar");
-    QTest::newRow("port taken") << "127.0.0.1" << true << QByteArray("bereits belegt");
+        << "0.0.0.0" << false << QByteArray("nur auf 127.0.0.1 erreichbar") << true;
+    QTest::newRow("port taken") << "127.0.0.1" << true << QByteArray("bereits belegt") << false;
 }
 
 void TestWebAccess::notListeningWhereItMustNot()
@@ -224,6 +226,7 @@ void TestWebAccess::notListeningWhereItMustNot()
     QFETCH(QString, address);
     QFETCH(bool, portTaken);
     QFETCH(QByteArray, statusLine);
+    QFETCH(bool, onLoopback);
     QTcpServer holder;
     PlayerUnderTest::Options options;
     options.Address = address;
@@ -233,12 +236,17 @@ void TestWebAccess::notListeningWhereItMustNot()
         options.Port = holder.serverPort();
     }
     PlayerUnderTest player(options);
-    QVERIFY2(player.Start(), player.Log().constData()); // the player goes on without it
+    QVERIFY2(player.Start(), player.Log().constData()); // the player goes on
     QVERIFY2(player.Log().contains("Web-Fernsteuerung: "), player.Log().constData());
     QVERIFY(player.Log().contains(statusLine));
-    QVERIFY(!player.Log().contains("Web remote listening on"));
-    if (!portTaken)
-        QVERIFY(!Answers(player.Port()));
+    if (!onLoopback) {
+        QVERIFY(!player.Log().contains("Web remote listening on"));
+        return;
+    }
+    // What the line says: reachable on 127.0.0.1, and only there.
+    QVERIFY2(player.Log().contains("Web remote listening on 127.0.0.1:"), player.Log().constData());
+    QCOMPARE(player.Http("GET", "/api/state").Status, 200);
+    QVERIFY(Answers(player.Port()));
 }
 
 QTEST_GUILESS_MAIN(TestWebAccess)

@@ -99,7 +99,7 @@ bool WebServer::Start(const WebSettings &settings)
     Stop();
     if (!settings.Enabled)
         return false;
-    const QHostAddress address(settings.Address);
+    QHostAddress address(settings.Address);
     if (address.isNull()) {
         ReportStatus(QStringLiteral("Web-Fernsteuerung: die Adresse \"%1\" ist ungültig.")
                          .arg(settings.Address));
@@ -107,10 +107,12 @@ bool WebServer::Start(const WebSettings &settings)
     }
     m_needsPassword = ReachesBeyondLoopback(settings.Address);
     if (m_needsPassword && PasswordIfSet().isEmpty()) {
+        // As the line says: the remote stays reachable from this machine.
         ReportStatus(QStringLiteral("Web-Fernsteuerung: ohne Passwort der Remote-Steuerung nur "
                                     "auf 127.0.0.1 erreichbar, nicht auf %1.")
                          .arg(settings.Address));
-        return false;
+        address = QHostAddress::LocalHost;
+        m_needsPassword = false;
     }
     auto *listener = new GuardedListener(WebApi::MaxBodyBytes, !m_needsPassword, this);
     if (!listener->listen(address, settings.Port)) {
@@ -123,7 +125,7 @@ bool WebServer::Start(const WebSettings &settings)
     m_listener = listener;
     SetFrameListener([this](const LedFrame &frame) { SendFrame(frame); });
     DebugLog(QStringLiteral("Web remote listening on %1:%2")
-                 .arg(settings.Address)
+                 .arg(address.toString())
                  .arg(m_listener->serverPort()));
     return true;
 }

@@ -22,9 +22,10 @@ public:
     explicit WebServer(WebPlayer player, QObject *parent = nullptr);
     ~WebServer() override;
 
-    // Listens as the settings say, after closing a listener that runs. A taken port, a bad
-    // address or an address beyond loopback without a remote-control password gives one
-    // status-bar line, and the player goes on without the service.
+    // Listens as the settings say, after closing a listener that runs. A taken port or a bad
+    // address gives one status-bar line, and the player goes on without the service; an
+    // address beyond loopback without a remote-control password says so and listens on
+    // 127.0.0.1 instead.
     bool Start(const WebSettings &settings);
     void Stop();
     bool IsListening() const { return m_listener != nullptr; }
