@@ -76,6 +76,9 @@ WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, NotifyPl
     player.Remote = RemoteActionsFor(playlist, runner);
     player.Playlist = &playlist;
     player.Notices = &notices;
+    player.LoadPlaylist = [&playlist](const QString &path, QString *error) {
+        return LoadPlaylist(playlist, path, error);
+    };
     // Starting returns only when playback ends: run it from the event loop, after the reply.
     player.StartPlayLater = [&runner] {
         QTimer::singleShot(0, &runner, [&runner] {

@@ -193,9 +193,12 @@ private slots:
         QCOMPARE(playlist.Count(), 1);
         QVERIFY(CurrentPlaylistPath.isEmpty());
 
-        // Only "General": empty list, repeat on, shuffle off.
+        // "General" with a count of none: empty list, repeat on, shuffle off.
+        QTemporaryDir folder;
+        const QString empty = folder.filePath(QStringLiteral("empty.qpp"));
+        QVERIFY(WriteFile(empty, "[General]\nEntryCount=0\n"));
         playlist.SetShuffle(true);
-        QVERIFY(LoadPlaylist(playlist, Fixture("only_general_no_entrycount.qpp")));
+        QVERIFY(LoadPlaylist(playlist, empty));
         QCOMPARE(playlist.Count(), 0);
         QVERIFY(playlist.Repeat());
         QVERIFY(!playlist.Shuffle());
@@ -206,6 +209,42 @@ private slots:
         QCOMPARE(playlist.Count(), MaxPlaylistEntries);
         QCOMPARE(playlist.Entry(0).Description, QStringLiteral("Erster"));
         QCOMPARE(status.Lines.size(), 1);
+    }
+
+    // Files that are no playlist would only empty the show: they are refused with a reason.
+    void filesWithoutEntryCountAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a host name") << QByteArray("zorvik\n");
+        QTest::newRow("a password file") << QByteArray("root:x:0:0:root:/root:/bin/bash\n");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("a foreign INI file") << QByteArray("[General]\nGeometry=1\n");
+        QTest::newRow("General without count")
+            << ReadAll(Fixture("only_general_no_entrycount.qpp"));
+        QTest::newRow("entries without General") << QByteArray("[Entry1]\nFilename=count.qlm\n");
+        QTest::newRow("count in another section") << QByteArray("[Other]\nEntryCount=1\n");
+    }
+    void filesWithoutEntryCountAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("hostname"));
+        QVERIFY(WriteFile(path, bytes));
+        PlaylistModel playlist;
+        playlist.Append(Row(QStringLiteral("1"), true, QStringLiteral("kept"), QString()));
+        RecordingStatus status;
+
+        QString error;
+        QVERIFY(!LoadPlaylist(playlist, path, &error));
+        QCOMPARE(playlist.Count(), 1);
+        QVERIFY(CurrentPlaylistPath.isEmpty());
+        QCOMPARE(error,
+                 QStringLiteral("Keine Playlist: %1 (der Abschnitt [General] mit "
+                                "EntryCount fehlt)")
+                     .arg(path));
+        QCOMPARE(status.Lines, QStringList { error });
+        // The file a refused load names stays as it was.
+        QCOMPARE(ReadAll(path), bytes);
     }
 
     void nonRegularAndOversizedFilesAreRefused_data()

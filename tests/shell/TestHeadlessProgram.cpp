@@ -3,8 +3,8 @@
 // play at once, tell what goes wrong on standard error instead of in a box, and end cleanly on
 // SIGTERM with the configuration saved.
 #include "../net/RemoteClient.h"
-#include "PrivatePulse.h"
 #include "PlayerEnvironment.h"
+#include "PrivatePulse.h"
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
 
@@ -219,6 +219,26 @@ private slots:
         TerminateAndCheck();
         // The shutdown's dark frame reached the plug-in before it was terminated.
         QTRY_VERIFY(Arrived(0));
+    }
+
+    // A file named on the command line that is no playlist is refused, and it does not
+    // become the last playlist.
+    void givenFileThatIsNoPlaylistIsNotKept()
+    {
+        QVERIFY(QFile::copy(QStringLiteral(QPZ_BIN_DIR "/QPZ.bdf"), Path("QPZ.bdf"))
+                || QFileInfo::exists(Path("QPZ.bdf")));
+        WriteFile(Path("hostname"), "zorvik\n");
+        SetDefaultConfig();
+        Config.MoviesDir = m_folder.path();
+        Config.ServerHost.clear();
+        Config.LastPlaylist = Path("show.qpp");
+        QVERIFY(SaveConfig(Path("QPZ.cfg")));
+
+        Start({ "--headless", Path("hostname") }, false);
+        PlayerGuard guard { m_player };
+        QTRY_VERIFY2_WITH_TIMEOUT(Log().contains("Keine Playlist: " + Path("hostname").toUtf8()),
+                                  Log().constData(), StartTimeoutMs);
+        TerminateAndCheck();
     }
 };
 

@@ -65,8 +65,7 @@ quint16 PlayerUnderTest::FreePort()
 }
 
 PlayerUnderTest::PlayerUnderTest(const Options &options)
-    : m_options(options)
-    , m_port(options.Port ? options.Port : FreePort())
+    : m_options(options), m_port(options.Port ? options.Port : FreePort())
 {
     QFile::copy(QStringLiteral(QPZ_BIN_DIR "/qpz"), m_folder.filePath("qpz"));
     QFile::copy(QStringLiteral(QPZ_BIN_DIR "/QPZ.bdf"), m_folder.filePath("QPZ.bdf"));
@@ -152,7 +151,8 @@ QJsonObject PlayerUnderTest::Reply::Json() const
 }
 
 PlayerUnderTest::Reply PlayerUnderTest::Http(const QByteArray &method, const QString &path,
-                                 const QByteArray &body, const QList<QByteArray> &headers) const
+                                             const QByteArray &body,
+                                             const QList<QByteArray> &headers) const
 {
     // A plain socket, so the test sees exactly what the server answers, also when it closes
     // the connection early.
@@ -160,13 +160,24 @@ PlayerUnderTest::Reply PlayerUnderTest::Http(const QByteArray &method, const QSt
     socket.connectToHost(QHostAddress::LocalHost, m_port);
     if (!socket.waitForConnected(ReplyTimeoutMs))
         return {};
-    QByteArray request = method + ' ' + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-        + "Connection: close\r\n";
-    for (const QByteArray &header : headers)
-        request += header + "\r\n";
-    if (!body.isEmpty() || method == "PUT" || method == "POST")
-        request += "Content-Type: application/json\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\n";
+    const auto given = [&headers](const QByteArray &name) {
+        return std::any_of(headers.begin(), headers.end(), [&name](const QByteArray &header) {
+            return header.toLower().startsWith(name + ':');
+        });
+    };
+    QByteArray request = method + ' ' + path.toUtf8() + " HTTP/1.1\r\nConnection: close\r\n";
+    if (!given("host"))
+        request += "Host: 127.0.0.1:" + QByteArray::number(m_port) + "\r\n";
+    for (const QByteArray &header : headers) {
+        // "Name:" alone leaves that header out.
+        if (!header.trimmed().endsWith(':'))
+            request += header + "\r\n";
+    }
+    if (!body.isEmpty() || method == "PUT" || method == "POST") {
+        if (!given("content-type"))
+            request += "Content-Type: application/json\r\n";
+        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    }
     request += "\r\n" + body;
     socket.write(request);
     QByteArray response;
@@ -181,7 +192,7 @@ PlayerUnderTest::Reply PlayerUnderTest::Http(const QByteArray &method, const QSt
         if (at >= 0 && at < end) {
             const qsizetype lineEnd = response.indexOf("\r\n", at);
             const int length = response.mid(at + 15, lineEnd - at - 15).trimmed().toInt();
-            if (response.size() >= end + 4 + length)
+            if (method == "HEAD" || response.size() >= end + 4 + length)
                 break;
         }
     }
@@ -189,18 +200,25 @@ PlayerUnderTest::Reply PlayerUnderTest::Http(const QByteArray &method, const QSt
     Reply reply;
     reply.Status = response.mid(9, 3).toInt();
     const qsizetype end = response.indexOf("\r\n\r\n");
+    for (const QByteArray &line : response.left(end).split('\n').mid(1)) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            reply.Headers.insert(line.left(colon).trimmed().toLower(),
+                                 line.mid(colon + 1).trimmed());
+    }
     reply.Body = end < 0 ? QByteArray() : response.mid(end + 4);
     return reply;
 }
+
+LiveView::LiveView(const QString &origin) : Socket(origin) { }
 
 bool LiveView::Open(const QString &url)
 {
     QObject::connect(&Socket, &QWebSocket::binaryMessageReceived, &Socket,
                      [this](const QByteArray &frame) { Frames << frame; });
-    QObject::connect(&Socket, &QWebSocket::textMessageReceived, &Socket,
-                     [this](const QString &text) {
-                         States << QJsonDocument::fromJson(text.toUtf8()).object();
-                     });
+    QObject::connect(
+        &Socket, &QWebSocket::textMessageReceived, &Socket,
+        [this](const QString &text) { States << QJsonDocument::fromJson(text.toUtf8()).object(); });
     bool ended = false;
     QObject::connect(&Socket, &QWebSocket::disconnected, &Socket, [&ended] { ended = true; });
     Socket.open(QUrl(url));

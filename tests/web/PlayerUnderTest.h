@@ -3,6 +3,7 @@
 #include "PrivatePulse.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QProcess>
@@ -42,9 +43,12 @@ public:
     {
         int Status = 0;
         QByteArray Body;
+        QHash<QByteArray, QByteArray> Headers; // names in lower case
         QJsonObject Json() const;
     };
-    // One HTTP request on loopback; the headers are "Name: value" lines.
+    // One HTTP request on loopback; the headers are "Name: value" lines. Host (127.0.0.1 with
+    // the port) and, with a body, Content-Type (JSON) are sent unless given; "Name:" alone
+    // leaves that header out.
     Reply Http(const QByteArray &method, const QString &path, const QByteArray &body = {},
                const QList<QByteArray> &headers = {}) const;
     QJsonObject State() const { return Http("GET", QStringLiteral("/api/state")).Json(); }
@@ -65,6 +69,9 @@ private:
 // The frames of the live view: 18 column bytes each.
 struct LiveView
 {
+    // origin: sent as the handshake's Origin header unless empty.
+    explicit LiveView(const QString &origin = {});
+
     QWebSocket Socket;
     QList<QByteArray> Frames;
     QList<QJsonObject> States;

@@ -8,6 +8,8 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
@@ -120,6 +122,38 @@ private:
     int m_lastId = 0;
 };
 
+// Another site on loopback: answers every request with the same page.
+class OtherSite
+{
+public:
+    explicit OtherSite(QByteArray page) : m_page(std::move(page))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                        "Content-Length: "
+                        + QByteArray::number(m_page.size()) + "\r\n\r\n" + m_page);
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString Url() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort());
+    }
+
+private:
+    QByteArray m_page;
+    QTcpServer m_server;
+};
+
 // The page's 144 cells, row by row, '#' for a lit one.
 const QString CellsScript = QStringLiteral("Array.from(document.querySelectorAll('#display .led'), "
                                            "c => c.classList.contains('on') ? '#' : '.').join('')");
@@ -144,6 +178,7 @@ private slots:
     void initTestCase();
     void frameAppearsInTheCells();
     void nextButtonChangesTheEntry();
+    void otherPagesCannotDriveThePlayer();
 };
 
 void TestWebPage::initTestCase()
@@ -204,6 +239,52 @@ void TestWebPage::nextButtonChangesTheEntry()
         m_browser.Evaluate("[...document.querySelectorAll('#playlist li')]"
                            ".findIndex(li => li.classList.contains('playing'))"),
         QJsonValue(1), WaitMs);
+}
+
+void TestWebPage::otherPagesCannotDriveThePlayer()
+{
+    const QJsonObject before = m_player.State();
+    QVERIFY(!before.value("playing").toBool());
+    const QByteArray refused = "Web remote refused a request: 403";
+    const qsizetype refusedBefore = m_player.Log().count(refused);
+    // What any page may send to a local service without asking: "no-cors" requests with
+    // bodies of a plain type, and a form posted into a frame.
+    OtherSite site("<!DOCTYPE html><iframe name=\"sink\"></iframe>");
+    Browser browser;
+    QString error;
+    QVERIFY2(browser.Open(site.Url(), &error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.Evaluate("document.readyState === 'complete' && "
+                                               "document.querySelector('iframe') !== null"),
+                              QJsonValue(true), WaitMs);
+    const QString script = QStringLiteral(R"(
+        const api = "%1api/";
+        const post = (path, body) => fetch(api + path, { method: "POST", mode: "no-cors",
+            headers: { "Content-Type": "text/plain" }, body });
+        window.attacked = false;
+        Promise.allSettled([post("play", ""), post("notify", '{"text":"Angriff"}'),
+                            post("playlist", '{"name":"second"}')]).then(() => {
+          const form = document.createElement("form");
+          Object.assign(form, { method: "post", enctype: "text/plain", target: "sink",
+                                action: api + "playlist" });
+          const field = document.createElement("input");
+          Object.assign(field, { name: '{"name":"second","x":"', value: '"}' });
+          form.append(field);
+          document.body.append(form);
+          document.querySelector("iframe").onload = () => { window.attacked = true; };
+          form.submit();
+        });
+        true)")
+                               .arg(m_player.Url("/"));
+    QCOMPARE(browser.Evaluate(script), QJsonValue(true));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.Evaluate("window.attacked"), QJsonValue(true), WaitMs);
+
+    const QJsonObject after = m_player.State();
+    QCOMPARE(after.value("playing").toBool(), false);
+    QCOMPARE(after.value("notifying").toBool(), false);
+    QCOMPARE(after.value("playlist").toObject().value("path"),
+             before.value("playlist").toObject().value("path"));
+    // All four reached the player and were turned away.
+    QTRY_COMPARE_WITH_TIMEOUT(m_player.Log().count(refused) - refusedBefore, 4, WaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestWebPage)

@@ -48,11 +48,16 @@ private slots:
     void requestsWithErrors();
     void switchesChangeTheState_data();
     void switchesChangeTheState();
+    void playlistLoadsByName_data();
     void playlistLoadsByName();
     void transportFollowsThePlayer();
     void frameShownAsTheUdpInputDoes();
     void oversizedBodiesAreRefused();
     void notificationPausesTheMovieAndResumesIt();
+    void notificationShownWhileStopped();
+    void answersAsHttpAsks_data();
+    void answersAsHttpAsks();
+    void headAnsweredAsGet();
 };
 
 void TestWebProgram::stateDescribesThePlaylist()
@@ -92,6 +97,7 @@ void TestWebProgram::requestsWithErrors_data()
     QTest::newRow("frame in own mode") << QByteArray("PUT") << "/api/frame" << LitCorners << 409;
     QTest::newRow("notify empty") << QByteArray("POST") << "/api/notify" << QByteArray(R"({"text":""})") << 400;
     QTest::newRow("notify speed") << QByteArray("POST") << "/api/notify" << QByteArray(R"({"text":"a","speed":500})") << 400;
+    QTest::newRow("notify speed below 0") << QByteArray("POST") << "/api/notify" << QByteArray(R"({"text":"a","speed":-5})") << 400;
     QTest::newRow("notify direction") << QByteArray("POST") << "/api/notify" << QByteArray(R"({"text":"a","direction":"up"})") << 400;
     QTest::newRow("stop when stopped") << QByteArray("POST") << "/api/stop" << QByteArray() << 409;
     QTest::newRow("next when stopped") << QByteArray("POST") << "/api/next" << QByteArray() << 409;
@@ -146,24 +152,65 @@ void TestWebProgram::switchesChangeTheState()
     m_player.Http("PUT", "/api/repeat", R"({"on":true})");
 }
 
+void TestWebProgram::playlistLoadsByName_data()
+{
+    // A name of the program folder, as the remote control's command takes it; -1 entries: the
+    // playlist "show" (2 entries) stays.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("entries");
+
+    QTest::newRow("without .qpp") << "second" << 200 << 1;
+    QTest::newRow("with .qpp") << "second.qpp" << 200 << 1;
+    QTest::newRow("empty playlist") << "empty" << 200 << 0;
+    QTest::newRow("no playlist") << "notes" << 400 << -1;
+    QTest::newRow("not there") << "gone" << 404 << -1;
+    QTest::newRow("not there with .qpp") << "hostname" << 404 << -1;
+    QTest::newRow("absolute path") << "/etc/passwd" << 400 << -1;
+    QTest::newRow("climbing out") << "../../../etc/passwd" << 400 << -1;
+    QTest::newRow("own playlist by path") << "%/second.qpp" << 400 << -1;
+    QTest::newRow("subfolder") << "sub/second" << 400 << -1;
+}
+
 void TestWebProgram::playlistLoadsByName()
 {
-    // Without ".qpp" and without a folder, as the remote control's command takes it.
-    auto reply = m_player.Http("POST", "/api/playlist", R"({"name":"second"})");
-    QCOMPARE(reply.Status, 200);
-    QCOMPARE(reply.Json().value("playlist").toObject().value("entries").toArray().size(), 1);
-    reply = m_player.Http("POST", "/api/playlist",
-                          QJsonDocument(QJsonObject { { "name", m_player.Folder() + "/show.qpp" } })
-                              .toJson());
-    QCOMPARE(reply.Status, 200);
-    QVERIFY(reply.Json().value("playlist").toObject().value("path").toString().endsWith("show.qpp"));
-    QCOMPARE(reply.Json().value("playlist").toObject().value("entries").toArray().size(), 2);
+    QFETCH(QString, name);
+    QFETCH(int, status);
+    QFETCH(int, entries);
+    for (const auto &[file, bytes] : { std::pair { "notes.qpp", QByteArray("Einkaufen\n") },
+                                       std::pair { "empty.qpp", QByteArray("[General]\nEntryCount=0\n") },
+                                       std::pair { "hostname", QByteArray("zorvik\n") } }) {
+        QFile out(m_player.Folder() + '/' + file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    QCOMPARE(m_player.Http("POST", "/api/playlist", R"({"name":"show"})").Status, 200);
+
+    const QByteArray body = QJsonDocument(
+        QJsonObject { { "name", QString(name).replace('%', m_player.Folder()) } }).toJson();
+    const auto reply = m_player.Http("POST", "/api/playlist", body);
+    QCOMPARE(reply.Status, status);
+    const QJsonObject playlist = m_player.State().value("playlist").toObject();
+    if (entries < 0) {
+        QVERIFY2(!reply.Json().value("error").toString().isEmpty(), reply.Body.constData());
+        QVERIFY(playlist.value("path").toString().endsWith("/show.qpp"));
+        QCOMPARE(playlist.value("entries").toArray().size(), 2);
+    } else {
+        QCOMPARE(reply.Json().value("playlist").toObject(), playlist);
+        QCOMPARE(playlist.value("entries").toArray().size(), entries);
+    }
+    if (name == "notes")
+        QCOMPARE(reply.Json().value("error").toString(),
+                 "Keine Playlist: " + m_player.Folder()
+                     + "/notes.qpp (der Abschnitt [General] mit EntryCount fehlt)");
 }
 
 void TestWebProgram::transportFollowsThePlayer()
 {
     StopPlayback stop { m_player };
-    QCOMPARE(m_player.Http("POST", "/api/play").Status, 202);
+    const auto started = m_player.Http("POST", "/api/play");
+    QCOMPARE(started.Status, 202);
+    QCOMPARE(started.Json().value("playing"), QJsonValue(true));
     QTRY_COMPARE_WITH_TIMEOUT(CurrentIndex(m_player.State()), 0, WaitMs);
     QCOMPARE(m_player.Http("POST", "/api/play").Status, 409);
 
@@ -173,7 +220,11 @@ void TestWebProgram::transportFollowsThePlayer()
     // A movie entry ends with its movie, so the playlist goes on.
     QTRY_COMPARE_WITH_TIMEOUT(CurrentIndex(m_player.State()), 0, WaitMs);
 
-    QCOMPARE(m_player.Http("POST", "/api/stop").Status, 200);
+    // Accepted, with the state it heads for.
+    const auto stopped = m_player.Http("POST", "/api/stop");
+    QCOMPARE(stopped.Status, 202);
+    QCOMPARE(stopped.Json().value("playing"), QJsonValue(false));
+    QCOMPARE(stopped.Json().value("current"), QJsonValue(QJsonValue::Null));
     QTRY_COMPARE_WITH_TIMEOUT(m_player.State().value("playing").toBool(), false, WaitMs);
     QCOMPARE(m_player.State().value("current"), QJsonValue(QJsonValue::Null));
 }
@@ -247,6 +298,74 @@ void TestWebProgram::notificationPausesTheMovieAndResumesIt()
              qPrintable(QStringLiteral("before %1, after %2").arg(before).arg(after)));
     QCOMPARE(CurrentIndex(m_player.State()), 0);
     QTRY_VERIFY_WITH_TIMEOUT(CountFrameNumber(view.Frames.last()) > after, WaitMs);
+}
+
+void TestWebProgram::notificationShownWhileStopped()
+{
+    // Played and stopped before: the stop's abort request is still pending.
+    {
+        StopPlayback stop { m_player };
+        QCOMPARE(m_player.Http("POST", "/api/play").Status, 202);
+        QTRY_COMPARE_WITH_TIMEOUT(CurrentIndex(m_player.State()), 0, WaitMs);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_player.State().value("playing").toBool(), false, WaitMs);
+    LiveView view;
+    QVERIFY(view.Open(m_player.Url("/ws/frames").replace("http", "ws")));
+    QTRY_VERIFY_WITH_TIMEOUT(!view.Frames.isEmpty(), WaitMs);
+    const QByteArray dark(18, '\0');
+    QCOMPARE(view.Frames.last(), dark);
+
+    QCOMPARE(m_player.Http("POST", "/api/notify", R"({"text":"Hallo","speed":195})").Status, 202);
+    // The text scrolls across, then the display is dark again.
+    QTRY_VERIFY_WITH_TIMEOUT(std::count_if(view.Frames.begin(), view.Frames.end(),
+                                           [&dark](const QByteArray &f) { return f != dark; })
+                                 >= 5,
+                             WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_player.State().value("notifying").toBool(), false, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view.Frames.last(), dark, WaitMs);
+    QCOMPARE(m_player.State().value("playing").toBool(), false);
+}
+
+void TestWebProgram::answersAsHttpAsks_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("header"); // "Name: value" the answer carries
+
+    QTest::newRow("405 on the API") << QByteArray("DELETE") << "/api/state" << 405 << QByteArray("allow: GET, HEAD");
+    QTest::newRow("405 with two methods") << QByteArray("DELETE") << "/api/frame" << 405 << QByteArray("allow: GET, PUT, HEAD");
+    QTest::newRow("405 on a change") << QByteArray("GET") << "/api/play" << 405 << QByteArray("allow: POST");
+    QTest::newRow("405 on the page") << QByteArray("POST") << "/" << 405 << QByteArray("allow: GET, HEAD");
+    QTest::newRow("live view without upgrade") << QByteArray("GET") << "/ws/frames" << 426 << QByteArray("upgrade: websocket");
+    QTest::newRow("malformed request line") << QByteArray("GET") << "/a b" << 400 << QByteArray("connection: close");
+}
+
+void TestWebProgram::answersAsHttpAsks()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QByteArray, header);
+    const auto reply = m_player.Http(method, path);
+    QCOMPARE(reply.Status, status);
+    QVERIFY2(!reply.Json().value("error").toString().isEmpty(), reply.Body.constData());
+    const QByteArray name = header.left(header.indexOf(':'));
+    QCOMPARE(reply.Headers.value(name), header.mid(name.size() + 2));
+    // The server goes on serving.
+    QCOMPARE(m_player.Http("GET", "/api/state").Status, 200);
+}
+
+void TestWebProgram::headAnsweredAsGet()
+{
+    for (const QString path : { "/", "/app.js", "/api/frame" }) {
+        const auto get = m_player.Http("GET", path);
+        const auto head = m_player.Http("HEAD", path);
+        QCOMPARE(head.Status, 200);
+        QVERIFY(head.Body.isEmpty());
+        QCOMPARE(head.Headers.value("content-length").toInt(), get.Body.size());
+        QCOMPARE(head.Headers.value("content-type"), get.Headers.value("content-type"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWebProgram)

@@ -97,6 +97,7 @@ public:
     {
         return IniValueOr(m_general[size_t(key)], Default);
     }
+    bool HasEntryCount() const { return m_general[KeyEntryCount].has_value(); }
     QString EntryValue(int number, EntryKey key, const QString &Default) const
     {
         if (size_t(number) > m_entries.size())
@@ -131,19 +132,29 @@ private:
 
 } // namespace
 
-bool LoadPlaylist(PlaylistModel &playlist, const QString &Path)
+bool LoadPlaylist(PlaylistModel &playlist, const QString &Path, QString *error)
 {
     if (!QFileInfo(Path).isFile())
         return false;
 
-    PlaylistValues file;
-    QString error;
-    if (!ScanIniFile(Path, file, &error)) {
-        // A file too large to be a playlist (or unreadable) is refused; the playlist stays.
-        ReportStatus(
-            QStringLiteral("Playlist konnte nicht gelesen werden: %1 (%2)").arg(Path, error));
+    const auto refuse = [&](const QString &message) {
+        ReportStatus(message);
+        if (error)
+            *error = message;
         return false;
-    }
+    };
+    PlaylistValues file;
+    QString readError;
+    // A file too large to be a playlist (or unreadable) is refused; the playlist stays.
+    if (!ScanIniFile(Path, file, &readError))
+        return refuse(
+            QStringLiteral("Playlist konnte nicht gelesen werden: %1 (%2)").arg(Path, readError));
+    // Every playlist the player writes names its entry count; any other file (a text, a
+    // foreign INI file) would only empty the show.
+    if (!file.HasEntryCount())
+        return refuse(QStringLiteral("Keine Playlist: %1 (der Abschnitt [General] mit EntryCount "
+                                     "fehlt)")
+                          .arg(Path));
 
     const int count = LenientInt(file.GeneralValue(KeyEntryCount, QStringLiteral("0")));
     const int rows = std::clamp(count, 0, MaxPlaylistEntries);

@@ -20,8 +20,10 @@ extern QString CurrentPlaylistPath;
 inline constexpr int MaxPlaylistEntries = 10'000;
 
 // Replaces the playlist by the file's rows and switches. A path where no file exists changes
-// nothing and returns false.
-bool LoadPlaylist(PlaylistModel &playlist, const QString &Path);
+// nothing and returns false. A file that cannot be read, or that is no playlist (it lacks the
+// section "General" with "EntryCount"), changes nothing either: it returns false with the
+// reason in error and in the status bar.
+bool LoadPlaylist(PlaylistModel &playlist, const QString &Path, QString *error = nullptr);
 
 // Writes the playlist into the file, keeping everything else the file holds (sections of a
 // longer list saved there before stay, unread). An empty playlist writes nothing. Returns

@@ -84,6 +84,11 @@ QString HelpText()
                "  --help     zeigt diese Hilfe.\n"
                "  --version  zeigt die Version.\n"
                "\n"
+               "Die Web-Fernsteuerung zeigt die Anzeige live und steuert den Player im Browser:\n"
+               "http://127.0.0.1:8930/ (JSON-API unter /api/). Port und Adresse stehen in\n"
+               "Web/Port und Web/Address im Abschnitt [QPZ] der Einstellungen; über 127.0.0.1\n"
+               "hinaus nur mit dem Passwort der Remote-Steuerung.\n"
+               "\n"
                "Es läuft immer nur ein %1: ein zweiter Start endet sofort.\n")
         .arg(AppTitle);
 }

@@ -55,8 +55,10 @@ void NotifyPlayer::ShowQueue()
     if (const auto font = FontFromCaption(NoticeFontCaption))
         picText().SetFont(*font);
 
-    // ScrollText clears AbortItem when it starts; set afterwards, it came from a stop or next
-    // request during the notice.
+    // An abort pending from before (a stopped player keeps its last one) is not meant for the
+    // notice and is given back afterwards. ScrollText clears AbortItem when it starts; set
+    // afterwards, it came from a stop or next request during the notice.
+    AbortItem = false;
     while (!m_queue.empty() && !AbortItem) {
         const Notice notice = m_queue.front();
         m_queue.pop_front();

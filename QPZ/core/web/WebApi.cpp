@@ -2,10 +2,12 @@
 
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
+#include "util/TextNumbers.h"
 #include "web/FrameRows.h"
 #include "web/NotifyPlayer.h"
 #include "web/StateJson.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -23,7 +25,8 @@ QByteArray Json(const QJsonObject &object)
 // Text that goes into a command line or onto the display: no line ends or other controls.
 bool HasControlCharacters(const QString &text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 bool IsUdpMode()
@@ -38,8 +41,17 @@ WebReply ErrorReply(int status, const QString &message)
     return { status, Json({ { QStringLiteral("error"), message } }) };
 }
 
-WebApi::WebApi(WebPlayer player)
-    : m_player(std::move(player))
+WebReply MethodNotAllowed(const QByteArray &method, const QString &path, QList<QByteArray> allowed)
+{
+    if (allowed.contains("GET"))
+        allowed.append("HEAD");
+    WebReply reply = ErrorReply(
+        405, QStringLiteral("%1 is not allowed on %2").arg(QString::fromLatin1(method), path));
+    reply.Headers.append({ QByteArrayLiteral("Allow"), allowed.join(", ") });
+    return reply;
+}
+
+WebApi::WebApi(WebPlayer player) : m_player(std::move(player))
 {
     const auto on = [this](const QString &command) {
         return [this, command](const QJsonObject &body) { return Switch(body, command); };
@@ -54,7 +66,8 @@ WebApi::WebApi(WebPlayer player)
         { "PUT", QStringLiteral("/api/repeat"), true, on(QStringLiteral("setrepeat")) },
         { "PUT", QStringLiteral("/api/shuffle"), true, on(QStringLiteral("setshuffle")) },
         { "PUT", QStringLiteral("/api/inputmode"), true, [this](auto &b) { return InputMode(b); } },
-        { "POST", QStringLiteral("/api/playlist"), true, [this](auto &b) { return LoadPlaylist(b); } },
+        { "POST", QStringLiteral("/api/playlist"), true,
+          [this](auto &b) { return LoadPlaylist(b); } },
         { "GET", QStringLiteral("/api/frame"), false, [this](auto &) { return Frame(); } },
         { "PUT", QStringLiteral("/api/frame"), true, [this](auto &b) { return ShowFrame(b); } },
         { "POST", QStringLiteral("/api/notify"), true, [this](auto &b) { return Notify(b); } },
@@ -65,30 +78,31 @@ WebReply WebApi::Handle(const WebRequest &request)
 {
     if (request.Body.size() > MaxBodyBytes)
         return ErrorReply(413, QStringLiteral("the body is larger than 64 KiB"));
-    bool pathKnown = false;
+    const QByteArray method = request.Method == "HEAD" ? QByteArrayLiteral("GET") : request.Method;
+    QList<QByteArray> allowed;
     for (const Route &route : m_routes) {
         if (route.Path != request.Path)
             continue;
-        pathKnown = true;
-        if (route.Method != request.Method)
+        allowed.append(route.Method);
+        if (route.Method != method)
             continue;
         QJsonObject body;
         if (route.NeedsBody) {
             QJsonParseError error;
             const QJsonDocument document = QJsonDocument::fromJson(request.Body, &error);
             if (error.error != QJsonParseError::NoError)
-                return ErrorReply(400, QStringLiteral("bad JSON: %1 at offset %2")
-                                           .arg(error.errorString())
-                                           .arg(error.offset));
+                return ErrorReply(400,
+                                  QStringLiteral("bad JSON: %1 at offset %2")
+                                      .arg(error.errorString())
+                                      .arg(error.offset));
             if (!document.isObject())
                 return ErrorReply(400, QStringLiteral("the body must be a JSON object"));
             body = document.object();
         }
         return route.Run(body);
     }
-    if (pathKnown)
-        return ErrorReply(405, QStringLiteral("%1 is not allowed on %2")
-                                   .arg(QString::fromLatin1(request.Method), request.Path));
+    if (!allowed.isEmpty())
+        return MethodNotAllowed(request.Method, request.Path, allowed);
     return ErrorReply(404, QStringLiteral("no such resource: %1").arg(request.Path));
 }
 
@@ -120,7 +134,7 @@ WebReply WebApi::Play()
         return ErrorReply(409, QStringLiteral("already playing"));
     if (m_player.StartPlayLater)
         m_player.StartPlayLater();
-    return StateReply(202);
+    return HeadingForReply(true);
 }
 
 WebReply WebApi::Stop()
@@ -130,7 +144,18 @@ WebReply WebApi::Stop()
     // Stopping returns at once; the loop below ends when it sees the flags.
     if (m_player.Remote.TogglePlay)
         m_player.Remote.TogglePlay();
-    return StateReply();
+    return HeadingForReply(false);
+}
+
+WebReply WebApi::HeadingForReply(bool playing) const
+{
+    // Playback starts and ends in the player's loop once this reply has gone: accepted, with
+    // the state it heads for (what plays is not known before it starts, nothing plays after a
+    // stop); the live view tells when it is there.
+    QJsonObject state = State();
+    state.insert(QStringLiteral("playing"), playing);
+    state.insert(QStringLiteral("current"), QJsonValue::Null);
+    return { 202, Json(state) };
 }
 
 WebReply WebApi::Next(bool movie)
@@ -159,20 +184,30 @@ WebReply WebApi::InputMode(const QJsonObject &body)
     else if (mode.isDouble() && mode.toDouble() == mode.toInt(-1))
         index = mode.toInt();
     if (index < 0 || index >= InputModeNames.size())
-        return ErrorReply(400, QStringLiteral("\"mode\" must be 0, 1, \"%1\" or \"%2\"")
-                                   .arg(InputModeNames[0], InputModeNames[1]));
+        return ErrorReply(400,
+                          QStringLiteral("\"mode\" must be 0, 1, \"%1\" or \"%2\"")
+                              .arg(InputModeNames[0], InputModeNames[1]));
     RunCommand(QStringLiteral("setinputmode %1").arg(index));
     return StateReply();
 }
 
 WebReply WebApi::LoadPlaylist(const QJsonObject &body)
 {
+    // As the remote control takes a name: a file in the program folder, ".qpp" optional. No
+    // other folder can be reached.
     const QString name = body.value(QStringLiteral("name")).toString();
-    if (name.trimmed().isEmpty() || HasControlCharacters(name))
-        return ErrorReply(400, QStringLiteral("\"name\" must be a playlist name on one line"));
-    const QString reply = RunCommand(QStringLiteral("loadplaylist ") + name);
-    if (reply.endsWith(QStringLiteral("not found!")))
-        return ErrorReply(404, reply);
+    if (name.trimmed().isEmpty() || HasControlCharacters(name) || name.contains(u'/'))
+        return ErrorReply(400,
+                          QStringLiteral("\"name\" must name a playlist of the program "
+                                         "folder, without \"/\", \".qpp\" optional"));
+    QString path = AddBackslash(ProgramFolder()) + name;
+    if (!path.endsWith(QStringLiteral(".qpp"), Qt::CaseInsensitive))
+        path += QStringLiteral(".qpp");
+    if (!QFileInfo(path).isFile())
+        return ErrorReply(404, QStringLiteral("playlist \"%1\" not found").arg(path));
+    QString error;
+    if (!m_player.LoadPlaylist || !m_player.LoadPlaylist(path, &error))
+        return ErrorReply(400, error);
     return StateReply();
 }
 
@@ -188,8 +223,9 @@ WebReply WebApi::ShowFrame(const QJsonObject &body)
     if (!frame)
         return ErrorReply(400, error);
     if (!IsUdpMode())
-        return ErrorReply(409, QStringLiteral("frames are shown in the input mode \"%1\" only")
-                                   .arg(InputModeNames[1]));
+        return ErrorReply(409,
+                          QStringLiteral("frames are shown in the input mode \"%1\" only")
+                              .arg(InputModeNames[1]));
     // As a received UDP frame is shown.
     CurrentFrame = *frame;
     OutputFrame(true, false);
@@ -202,19 +238,22 @@ WebReply WebApi::Notify(const QJsonObject &body)
     notice.Text = body.value(QStringLiteral("text")).toString();
     if (notice.Text.trimmed().isEmpty() || notice.Text.size() > MaxNoticeLength
         || HasControlCharacters(notice.Text))
-        return ErrorReply(400, QStringLiteral("\"text\" must be 1 to %1 characters on one line")
-                                   .arg(MaxNoticeLength));
+        return ErrorReply(
+            400,
+            QStringLiteral("\"text\" must be 1 to %1 characters on one line").arg(MaxNoticeLength));
     const QJsonValue speed = body.value(QStringLiteral("speed"));
     if (!speed.isUndefined()) {
-        if (!speed.isDouble() || speed.toDouble() != speed.toInt(-1) || speed.toInt() > 200)
+        if (!speed.isDouble() || speed.toDouble() != speed.toInt(-1) || speed.toInt() < 0
+            || speed.toInt() > 200)
             return ErrorReply(400, QStringLiteral("\"speed\" must be a whole number 0..200"));
         notice.Speed = qint16(speed.toInt());
     }
     const QJsonValue direction = body.value(QStringLiteral("direction"));
     if (!direction.isUndefined()) {
         if (!Directions.contains(direction.toString()))
-            return ErrorReply(400, QStringLiteral("\"direction\" must be one of %1")
-                                       .arg(Directions.join(QStringLiteral(", "))));
+            return ErrorReply(400,
+                              QStringLiteral("\"direction\" must be one of %1")
+                                  .arg(Directions.join(QStringLiteral(", "))));
         notice.Direction = direction.toString();
     }
     if (IsUdpMode())

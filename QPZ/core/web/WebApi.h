@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -16,7 +17,7 @@ class PlaylistModel;
 // rules.
 struct WebRequest
 {
-    QByteArray Method; // "GET", "PUT", ...
+    QByteArray Method; // "GET", "PUT", ...; "HEAD" is answered as "GET" is
     QString Path; // "/api/state"
     QByteArray Body;
 };
@@ -26,6 +27,7 @@ struct WebReply
     int Status = 200;
     QByteArray Body;
     QByteArray MimeType = QByteArrayLiteral("application/json");
+    QList<std::pair<QByteArray, QByteArray>> Headers = {}; // further header fields
 };
 
 // What the API reaches in the player.
@@ -34,6 +36,8 @@ struct WebPlayer
     RemoteActions Remote;
     const PlaylistModel *Playlist = nullptr;
     NotifyPlayer *Notices = nullptr;
+    // Loads a playlist file; false with the reason when it is refused (the playlist stays).
+    std::function<bool(const QString &path, QString *error)> LoadPlaylist;
     // Runs the play button after the reply has gone: starting playback returns only when it
     // ends.
     std::function<void()> StartPlayLater;
@@ -49,7 +53,10 @@ public:
     WebReply Handle(const WebRequest &request);
     QJsonObject State() const;
     // Whether the request may change the player (its state is pushed after it).
-    static bool Changes(const WebRequest &request) { return request.Method != "GET"; }
+    static bool Changes(const WebRequest &request)
+    {
+        return request.Method != "GET" && request.Method != "HEAD";
+    }
 
 private:
     using Handler = std::function<WebReply(const QJsonObject &body)>;
@@ -62,6 +69,7 @@ private:
     };
 
     WebReply StateReply(int status = 200) const;
+    WebReply HeadingForReply(bool playing) const;
     QString RunCommand(const QString &line) const;
     bool Playing() const;
 
@@ -81,3 +89,5 @@ private:
 
 // An error reply: {"error": message}.
 WebReply ErrorReply(int status, const QString &message);
+// 405 for a resource that takes only the methods allowed (HEAD is added beside GET).
+WebReply MethodNotAllowed(const QByteArray &method, const QString &path, QList<QByteArray> allowed);

@@ -5,7 +5,7 @@
 #include "display/modQuarnoleds.h"
 #include "log/DebugLog.h"
 #include "playlists/PlaylistModel.h"
-#include "web/BodyLimitServer.h"
+#include "web/GuardedListener.h"
 #include "web/NotifyPlayer.h"
 #include "web/WebAuth.h"
 
@@ -26,14 +26,22 @@ const QString FramesPath = QStringLiteral("/ws/frames");
 QByteArray MethodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    default: return "OTHER";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    default:
+        return "OTHER";
     }
 }
 
@@ -57,9 +65,7 @@ QString PasswordIfSet()
 
 } // namespace
 
-WebServer::WebServer(WebPlayer player, QObject *parent)
-    : QAbstractHttpServer(parent)
-    , m_api(player)
+WebServer::WebServer(WebPlayer player, QObject *parent) : QAbstractHttpServer(parent), m_api(player)
 {
     // The page lives in this static library, whose resources the linker drops unless asked.
     Q_INIT_RESOURCE(web);
@@ -78,8 +84,7 @@ WebServer::WebServer(WebPlayer player, QObject *parent)
     }
     if (player.Notices)
         connect(player.Notices, &NotifyPlayer::ShowingChanged, this, &WebServer::PushState);
-    connect(this, &QAbstractHttpServer::newWebSocketConnection, this,
-            &WebServer::AcceptWebSockets);
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &WebServer::AcceptWebSockets);
     m_stateCheck.setInterval(StateCheckMs);
     connect(&m_stateCheck, &QTimer::timeout, this, &WebServer::PushState);
 }
@@ -94,7 +99,7 @@ bool WebServer::Start(const WebSettings &settings)
     Stop();
     if (!settings.Enabled)
         return false;
-    const QHostAddress address(settings.Address);
+    QHostAddress address(settings.Address);
     if (address.isNull()) {
         ReportStatus(QStringLiteral("Web-Fernsteuerung: die Adresse \"%1\" ist ungültig.")
                          .arg(settings.Address));
@@ -102,12 +107,14 @@ bool WebServer::Start(const WebSettings &settings)
     }
     m_needsPassword = ReachesBeyondLoopback(settings.Address);
     if (m_needsPassword && PasswordIfSet().isEmpty()) {
+        // As the line says: the remote stays reachable from this machine.
         ReportStatus(QStringLiteral("Web-Fernsteuerung: ohne Passwort der Remote-Steuerung nur "
                                     "auf 127.0.0.1 erreichbar, nicht auf %1.")
                          .arg(settings.Address));
-        return false;
+        address = QHostAddress::LocalHost;
+        m_needsPassword = false;
     }
-    auto *listener = new BodyLimitServer(WebApi::MaxBodyBytes, this);
+    auto *listener = new GuardedListener(WebApi::MaxBodyBytes, !m_needsPassword, this);
     if (!listener->listen(address, settings.Port)) {
         delete listener;
         ReportStatus(QStringLiteral("Web-Fernsteuerung: der Port %1 ist bereits belegt.")
@@ -118,7 +125,7 @@ bool WebServer::Start(const WebSettings &settings)
     m_listener = listener;
     SetFrameListener([this](const LedFrame &frame) { SendFrame(frame); });
     DebugLog(QStringLiteral("Web remote listening on %1:%2")
-                 .arg(settings.Address)
+                 .arg(address.toString())
                  .arg(m_listener->serverPort()));
     return true;
 }
@@ -145,12 +152,11 @@ bool WebServer::Authorized(const QHttpServerRequest &request) const
 {
     if (!m_needsPassword)
         return true;
-    return AuthorizationMatches(request.value(QByteArrayLiteral("authorization")),
-                                PasswordIfSet());
+    return AuthorizationMatches(request.value(QByteArrayLiteral("authorization")), PasswordIfSet());
 }
 
-void WebServer::Reply(const QHttpServerRequest &request, QTcpSocket *socket,
-                      const WebReply &reply, bool challenge)
+void WebServer::Reply(const QHttpServerRequest &request, QTcpSocket *socket, const WebReply &reply,
+                      bool challenge)
 {
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.Status));
@@ -161,7 +167,11 @@ void WebServer::Reply(const QHttpServerRequest &request, QTcpSocket *socket,
     if (challenge)
         responder.writeHeader(QByteArrayLiteral("WWW-Authenticate"),
                               QByteArrayLiteral("Basic realm=\"QPZ\""));
-    responder.writeBody(reply.Body);
+    for (const auto &[name, value] : reply.Headers)
+        responder.writeHeader(name, value);
+    // HEAD gets the header of the answer GET would get, without its body.
+    responder.writeBody(request.method() == QHttpServerRequest::Method::Head ? QByteArray()
+                                                                             : reply.Body);
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -178,9 +188,22 @@ bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     }
     const QString path = request.url().path();
     const QByteArray method = MethodName(request.method());
+    if (path == FramesPath) {
+        WebReply reply = ErrorReply(426,
+                                    QStringLiteral("%1 takes WebSocket connections only "
+                                                   "(Upgrade: websocket)")
+                                        .arg(FramesPath));
+        reply.Headers.append({ QByteArrayLiteral("Upgrade"), QByteArrayLiteral("websocket") });
+        Reply(request, socket, reply);
+        return true;
+    }
     for (const PageFile &file : PageFiles) {
-        if (path != QLatin1String(file.Path) || method != "GET")
+        if (path != QLatin1String(file.Path))
             continue;
+        if (method != "GET" && method != "HEAD") {
+            Reply(request, socket, MethodNotAllowed(method, path, { "GET" }));
+            return true;
+        }
         QFile resource(QString::fromLatin1(file.Resource));
         resource.open(QIODevice::ReadOnly);
         Reply(request, socket, { 200, resource.readAll(), file.MimeType });
@@ -204,7 +227,8 @@ void WebServer::AcceptWebSockets()
     while (hasPendingWebSocketConnections()) {
         QWebSocket *client = nextPendingWebSocketConnection().release();
         client->setParent(this);
-        const QString token = QUrlQuery(client->requestUrl()).queryItemValue(QStringLiteral("token"));
+        const QString token
+            = QUrlQuery(client->requestUrl()).queryItemValue(QStringLiteral("token"));
         const bool allowed = !m_needsPassword
             || AuthorizationMatches(client->request().rawHeader("Authorization"), PasswordIfSet())
             || TokenMatches(token, PasswordIfSet());

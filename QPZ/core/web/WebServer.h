@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
-class BodyLimitServer;
+class GuardedListener;
 class QWebSocket;
 
 // The web remote: the page, the JSON API under /api/ and the live view over the WebSocket
@@ -22,9 +22,10 @@ public:
     explicit WebServer(WebPlayer player, QObject *parent = nullptr);
     ~WebServer() override;
 
-    // Listens as the settings say, after closing a listener that runs. A taken port, a bad
-    // address or an address beyond loopback without a remote-control password gives one
-    // status-bar line, and the player goes on without the service.
+    // Listens as the settings say, after closing a listener that runs. A taken port or a bad
+    // address gives one status-bar line, and the player goes on without the service; an
+    // address beyond loopback without a remote-control password says so and listens on
+    // 127.0.0.1 instead.
     bool Start(const WebSettings &settings);
     void Stop();
     bool IsListening() const { return m_listener != nullptr; }
@@ -47,7 +48,7 @@ private:
                bool challenge = false);
 
     WebApi m_api;
-    BodyLimitServer *m_listener = nullptr;
+    GuardedListener *m_listener = nullptr;
     bool m_needsPassword = false;
     QList<QPointer<QWebSocket>> m_clients;
     QByteArray m_lastState;

@@ -56,6 +56,11 @@ NetworkPage::NetworkPage(QWidget *parent) : ConfigPage(parent)
     passwordRow->addWidget(m_txtTelnetPW, 1);
     auto *remoteLayout = new QVBoxLayout(remote);
     remoteLayout->addWidget(m_chkTelnetActive);
+    // It listens on every address: nobody should open it without knowing.
+    remoteLayout->addWidget(Explanation(QStringLiteral("Achtung: ohne Passwort im ganzen Netz "
+                                                       "erreichbar, jeder Rechner im Netz kann "
+                                                       "den Player dann steuern."),
+                                        remote));
     remoteLayout->addLayout(passwordRow);
     remoteLayout->addWidget(Explanation(QStringLiteral("Wenn der Telnet-Zugriff aktiviert ist "
                                                        "wartet der QPZ auf Port 1930 auf "
