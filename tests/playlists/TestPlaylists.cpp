@@ -193,12 +193,9 @@ private slots:
         QCOMPARE(playlist.Count(), 1);
         QVERIFY(CurrentPlaylistPath.isEmpty());
 
-        // "General" with a count of none: empty list, repeat on, shuffle off.
-        QTemporaryDir folder;
-        const QString empty = folder.filePath(QStringLiteral("empty.qpp"));
-        QVERIFY(WriteFile(empty, "[General]\nEntryCount=0\n"));
+        // Only "General": empty list, repeat on, shuffle off.
         playlist.SetShuffle(true);
-        QVERIFY(LoadPlaylist(playlist, empty));
+        QVERIFY(LoadPlaylist(playlist, Fixture("only_general_no_entrycount.qpp")));
         QCOMPARE(playlist.Count(), 0);
         QVERIFY(playlist.Repeat());
         QVERIFY(!playlist.Shuffle());
@@ -212,19 +209,16 @@ private slots:
     }
 
     // Files that are no playlist would only empty the show: they are refused with a reason.
-    void filesWithoutEntryCountAreRefused_data()
+    void filesWithoutGeneralAreRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("a host name") << QByteArray("zorvik\n");
         QTest::newRow("a password file") << QByteArray("root:x:0:0:root:/root:/bin/bash\n");
         QTest::newRow("empty") << QByteArray();
-        QTest::newRow("a foreign INI file") << QByteArray("[General]\nGeometry=1\n");
-        QTest::newRow("General without count")
-            << ReadAll(Fixture("only_general_no_entrycount.qpp"));
         QTest::newRow("entries without General") << QByteArray("[Entry1]\nFilename=count.qlm\n");
         QTest::newRow("count in another section") << QByteArray("[Other]\nEntryCount=1\n");
     }
-    void filesWithoutEntryCountAreRefused()
+    void filesWithoutGeneralAreRefused()
     {
         QFETCH(QByteArray, bytes);
         QTemporaryDir folder;
@@ -239,9 +233,7 @@ private slots:
         QCOMPARE(playlist.Count(), 1);
         QVERIFY(CurrentPlaylistPath.isEmpty());
         QCOMPARE(error,
-                 QStringLiteral("Keine Playlist: %1 (der Abschnitt [General] mit "
-                                "EntryCount fehlt)")
-                     .arg(path));
+                 QStringLiteral("Keine Playlist: %1 (der Abschnitt [General] fehlt)").arg(path));
         QCOMPARE(status.Lines, QStringList { error });
         // The file a refused load names stays as it was.
         QCOMPARE(ReadAll(path), bytes);

@@ -202,7 +202,7 @@ void TestWebProgram::playlistLoadsByName()
     if (name == "notes")
         QCOMPARE(reply.Json().value("error").toString(),
                  "Keine Playlist: " + m_player.Folder()
-                     + "/notes.qpp (der Abschnitt [General] mit EntryCount fehlt)");
+                     + "/notes.qpp (der Abschnitt [General] fehlt)");
 }
 
 void TestWebProgram::transportFollowsThePlayer()

@@ -97,7 +97,7 @@ public:
     {
         return IniValueOr(m_general[size_t(key)], Default);
     }
-    bool HasEntryCount() const { return m_general[KeyEntryCount].has_value(); }
+    bool HasGeneral() const { return m_seen[0]; }
     QString EntryValue(int number, EntryKey key, const QString &Default) const
     {
         if (size_t(number) > m_entries.size())
@@ -149,12 +149,11 @@ bool LoadPlaylist(PlaylistModel &playlist, const QString &Path, QString *error)
     if (!ScanIniFile(Path, file, &readError))
         return refuse(
             QStringLiteral("Playlist konnte nicht gelesen werden: %1 (%2)").arg(Path, readError));
-    // Every playlist the player writes names its entry count; any other file (a text, a
-    // foreign INI file) would only empty the show.
-    if (!file.HasEntryCount())
-        return refuse(QStringLiteral("Keine Playlist: %1 (der Abschnitt [General] mit EntryCount "
-                                     "fehlt)")
-                          .arg(Path));
+    // Every playlist has the section "General" (even an empty one); any other file (a text, a
+    // configuration file) would only empty the show.
+    if (!file.HasGeneral())
+        return refuse(
+            QStringLiteral("Keine Playlist: %1 (der Abschnitt [General] fehlt)").arg(Path));
 
     const int count = LenientInt(file.GeneralValue(KeyEntryCount, QStringLiteral("0")));
     const int rows = std::clamp(count, 0, MaxPlaylistEntries);

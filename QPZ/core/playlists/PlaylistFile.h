@@ -21,7 +21,7 @@ inline constexpr int MaxPlaylistEntries = 10'000;
 
 // Replaces the playlist by the file's rows and switches. A path where no file exists changes
 // nothing and returns false. A file that cannot be read, or that is no playlist (it lacks the
-// section "General" with "EntryCount"), changes nothing either: it returns false with the
+// section "General"), changes nothing either: it returns false with the
 // reason in error and in the status bar.
 bool LoadPlaylist(PlaylistModel &playlist, const QString &Path, QString *error = nullptr);
 
