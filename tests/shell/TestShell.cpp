@@ -30,6 +30,24 @@ private slots:
     void moviesDir();
 };
 
+namespace {
+
+// The arguments the desktop menu starts the player with: its Exec line without the program.
+QStringList DesktopEntryArguments()
+{
+    QFile entry(QStringLiteral(QPZ_TEST_DATA "/../../packaging/de.quarnoleds.qpz.desktop"));
+    if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
+        return { QStringLiteral("desktop entry not found") };
+    const QString execKey = QStringLiteral("Exec=");
+    for (const QString &line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(execKey))
+            return line.mid(execKey.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(1);
+    }
+    return { QStringLiteral("no Exec line") };
+}
+
+} // namespace
+
 void TestShell::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -62,6 +80,8 @@ void TestShell::commandLine_data()
                                                  << false << false << true << "show.qpp" << false;
     QTest::newRow("headless alone")
         << QStringList { "--headless" } << false << false << false << QString() << false;
+    QTest::newRow("desktop entry keeps the last playlist and the window")
+        << DesktopEntryArguments() << false << true << false << QString() << false;
 }
 
 void TestShell::commandLine()

@@ -67,7 +67,7 @@ QString AboutNotice()
 QString HelpText()
 {
     return QStringLiteral(
-               "Aufruf: qpz [PLAYLIST] [-debug] [NOHIDE]\n"
+               "Aufruf: qpz [PLAYLIST] [-debug] [-nohide]\n"
                "        qpz --headless [PLAYLIST] [-debug]\n"
                "\n"
                "  PLAYLIST   lädt diese Playlist und spielt sie ab. Sie muss das erste Wort sein\n"
@@ -76,7 +76,7 @@ QString HelpText()
                "             Playlist geladen, beim ersten Start die Demo-Playlist.\n"
                "  -debug     zeigt das Fenster \"Debugging-Ausgabe\" und schreibt jede Zeile\n"
                "             auch auf die Standardfehlerausgabe.\n"
-               "  NOHIDE     lässt das Hauptfenster beim Start sichtbar (auch -nohide).\n"
+               "  -nohide    lässt das Hauptfenster beim Start sichtbar.\n"
                "  --headless läuft ohne Fenster, Tray und Anzeige (als Dienst): Plug-ins,\n"
                "             Remote-Steuerung, UDP-Eingang und Tafelwerk laufen, Meldungen\n"
                "             gehen auf die Standardfehlerausgabe. SIGTERM beendet ihn\n"
