@@ -17,6 +17,8 @@ class TestShell : public QObject
 private slots:
     void commandLine_data();
     void commandLine();
+    void unknownOptions_data();
+    void unknownOptions();
     void firstPlaylist_data();
     void firstPlaylist();
     void versionEndsTheNotice();
@@ -95,6 +97,31 @@ void TestShell::commandLine()
     QTEST(parsed.Help, "help");
     QCOMPARE(parsed.Headless, arguments.contains(QStringLiteral("--headless")));
     QCOMPARE(parsed.Arguments, arguments);
+}
+
+void TestShell::unknownOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("unknown");
+
+    QTest::newRow("the switches wherever their text appears")
+        << QStringList { "-debug", "show.qpp", "--debug", "-NoHide", "--nohide", "-debugger" }
+        << QStringList {};
+    QTest::newRow("help, version, headless")
+        << QStringList { "--headless", "-h", "--help", "--version" } << QStringList {};
+    QTest::newRow("words without a dash are no options")
+        << QStringList { "show.qpp", "NOHIDE", "extra", "x-y" } << QStringList {};
+    QTest::newRow("unknown, as words of the joined text")
+        << QStringList { "show.qpp", "--verbose", "-DEBUG", "a -x", "-" }
+        << QStringList { "--verbose", "-DEBUG", "-x", "-" };
+    QTest::newRow("options of other programs") << QStringList { "--headles", "-help", "-version" }
+                                               << QStringList { "--headles", "-help", "-version" };
+}
+
+void TestShell::unknownOptions()
+{
+    QFETCH(QStringList, arguments);
+    QTEST(ParseCommandLine(arguments).UnknownOptions, "unknown");
 }
 
 void TestShell::firstPlaylist_data()
