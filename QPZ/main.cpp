@@ -22,6 +22,13 @@
 
 namespace {
 
+// Without any display Qt aborts with a message that does not tell of the headless player.
+bool NoDisplayToOpen()
+{
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 // The steps of start-up and shutdown that belong to the windows, and those of the engine.
 void PlugInSubsystems(Shell &shell, frmMain &mainWindow, PlaylistModel &playlist,
                       PlaylistRunner &runner)
@@ -51,6 +58,14 @@ int main(int argc, char *argv[])
     if (commandLine.Help || commandLine.Version) {
         std::fputs(qPrintable(commandLine.Help ? HelpText() : VersionText()), stdout);
         return 0;
+    }
+    if (!commandLine.UnknownOptions.isEmpty()) {
+        std::fputs(qPrintable(UnknownOptionsText(commandLine.UnknownOptions) + HelpText()), stderr);
+        return 2;
+    }
+    if (!commandLine.Headless && NoDisplayToOpen()) {
+        std::fputs(qPrintable(NoDisplayText()), stderr);
+        return 1;
     }
 
     // Start-up step 1: a second start of this program file ends here, silently, having touched

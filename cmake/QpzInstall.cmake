@@ -38,6 +38,19 @@ set(QPZ_PACKAGING_BINARY ${CMAKE_BINARY_DIR}/packaging)
 set(QPZ_APP_ID de.quarnoleds.qpz)
 file(MAKE_DIRECTORY ${QPZ_PACKAGING_BINARY})
 
+# configure_file() turns a misspelt @NAME@ into nothing; a page must not name an unset variable.
+function(qpz_configure_page source target)
+  file(READ ${source} text)
+  string(REGEX MATCHALL "@[A-Za-z_][A-Za-z_0-9]*@" placeholders "${text}")
+  foreach(placeholder IN LISTS placeholders)
+    string(REPLACE "@" "" variable ${placeholder})
+    if(NOT DEFINED ${variable})
+      message(FATAL_ERROR "${source} names the unset variable ${variable}")
+    endif()
+  endforeach()
+  configure_file(${source} ${target} @ONLY)
+endfunction()
+
 install(TARGETS qpz RUNTIME DESTINATION ${QPZ_INSTALL_PROGRAM_DIR})
 install(TARGETS udp_plugin lagwerk_plugin s_ql_p_plugin s_ql_s_plugin tannglanz_plugin ddp_plugin
                 e131_plugin artnet_plugin wled_plugin movie_recorder_plugin
@@ -53,8 +66,8 @@ file(GLOB qpz_demo_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/movies/*.qlm
 install(FILES ${qpz_demo_files} DESTINATION ${QPZ_INSTALL_DATA_DIR})
 
 # Desktop integration.
-configure_file(${QPZ_PACKAGING_SOURCE}/${QPZ_APP_ID}.metainfo.xml.in
-               ${QPZ_PACKAGING_BINARY}/${QPZ_APP_ID}.metainfo.xml @ONLY)
+qpz_configure_page(${QPZ_PACKAGING_SOURCE}/${QPZ_APP_ID}.metainfo.xml.in
+                   ${QPZ_PACKAGING_BINARY}/${QPZ_APP_ID}.metainfo.xml)
 install(FILES ${QPZ_PACKAGING_SOURCE}/${QPZ_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${QPZ_PACKAGING_BINARY}/${QPZ_APP_ID}.metainfo.xml
@@ -70,9 +83,9 @@ set(QPZ_DATA_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${QPZ_INSTALL_DATA_DIR})
 set(qpz_compressed)
 foreach(page qpz.1 qpz-gallery.1 changelog)
   if(EXISTS ${QPZ_PACKAGING_SOURCE}/${page}.in)
-    configure_file(${QPZ_PACKAGING_SOURCE}/${page}.in ${QPZ_PACKAGING_BINARY}/${page} @ONLY)
+    qpz_configure_page(${QPZ_PACKAGING_SOURCE}/${page}.in ${QPZ_PACKAGING_BINARY}/${page})
   else()
-    configure_file(${QPZ_PACKAGING_SOURCE}/${page} ${QPZ_PACKAGING_BINARY}/${page} @ONLY)
+    qpz_configure_page(${QPZ_PACKAGING_SOURCE}/${page} ${QPZ_PACKAGING_BINARY}/${page})
   endif()
   add_custom_command(OUTPUT ${QPZ_PACKAGING_BINARY}/${page}.gz
     COMMAND gzip -9n -c ${QPZ_PACKAGING_BINARY}/${page} > ${QPZ_PACKAGING_BINARY}/${page}.gz

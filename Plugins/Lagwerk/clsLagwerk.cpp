@@ -17,6 +17,8 @@ namespace {
 
 const QString UsePluginKey = QStringLiteral("UsePlugin");
 const QString SizeKey = QStringLiteral("Size");
+// The host's switch of this output, kept in the plug-in's own section.
+const QString ActiveKey = QStringLiteral("Active");
 
 // The folder this library was loaded from: the plug-ins beside it are the ones to host.
 QString OwnFolder()
@@ -90,17 +92,12 @@ bool clsLagwerk::Init(const QString &CallingAppTitle, const QString &MyFilename)
     m_targets = QList<bool>(m_plugins.size(), false);
     qint32 defaultTarget = NoTarget;
     for (qsizetype i = 1; i < m_plugins.size(); ++i) {
-        const PluginSlot &slot = m_plugins[i];
         // Its own copy, and any other delay plug-in, by the name the object reports: numbered
         // display names ("Lagwerk #2") must not slip through and start another host.
         QString name;
-        if (slot.Instance->PluginName(&name) && name == PluginName())
+        if (m_plugins[i].Instance->PluginName(&name) && name == PluginName())
             continue;
         defaultTarget = qMin(defaultTarget, qint32(i));
-        QString error;
-        if (!slot.Instance->Init(m_callingAppTitle, slot.FileName, &error))
-            HostReportStatus(QStringLiteral("Lagwerk: Plugin '%1': Fehler in Init (%2)")
-                                 .arg(slot.DisplayName, error));
         m_targets[i] = true;
     }
 
@@ -109,6 +106,17 @@ bool clsLagwerk::Init(const QString &CallingAppTitle, const QString &MyFilename)
     UsePlugin = LenientInt(store.GetSetting(section, UsePluginKey, QString::number(defaultTarget)));
     Size = qBound(MinSize, LenientInt(store.GetSetting(section, SizeKey, QStringLiteral("18"))),
                   MaxSize);
+    // Every target is started, so that the dialog can offer it; only the one frames go to, of
+    // a delay that is switched on, is the user's concern when it fails.
+    const bool switchedOn = store.GetSetting(section, ActiveKey) == QLatin1String("1");
+    for (qsizetype i = 1; i < m_plugins.size(); ++i) {
+        QString error;
+        if (m_targets[i]
+            && !m_plugins[i].Instance->Init(m_callingAppTitle, m_plugins[i].FileName, &error))
+            HostReportOutputProblem(switchedOn && i == UsePlugin,
+                                    QStringLiteral("Lagwerk: Plugin '%1': Fehler in Init (%2)")
+                                        .arg(m_plugins[i].DisplayName, error));
+    }
     m_queue.Reset(Size);
     return false;
 }

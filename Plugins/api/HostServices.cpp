@@ -53,3 +53,11 @@ void HostReportStatus(const QString &text)
 {
     Services().ReportStatus(text);
 }
+
+void HostReportOutputProblem(bool outputActive, const QString &text)
+{
+    if (outputActive)
+        HostReportStatus(text);
+    else
+        HostDebugLog(text);
+}

@@ -17,3 +17,7 @@ void ClaimHostServices();
 void HostShowMessage(MessageIcon icon, const QString &text, const QString &caption);
 void HostDebugLog(const QString &line);
 void HostReportStatus(const QString &text);
+
+// A problem of an output plug-in: news for the user when the output is switched on; for one
+// that is switched off (most ports are out of reach on most machines) a debug line only.
+void HostReportOutputProblem(bool outputActive, const QString &text);

@@ -51,10 +51,15 @@ private:
 
 SlotOutput slotOutput;
 
+QString FailureText(const PluginSlot &slot, const char *member, const QString &error)
+{
+    return QStringLiteral("Plugin '%1': Fehler in %2 (%3)")
+        .arg(slot.DisplayName, QLatin1String(member), error);
+}
+
 void ReportFailure(const PluginSlot &slot, const char *member, const QString &error)
 {
-    HostReportStatus(QStringLiteral("Plugin '%1': Fehler in %2 (%3)")
-                         .arg(slot.DisplayName, QLatin1String(member), error));
+    HostReportStatus(FailureText(slot, member, error));
 }
 
 } // namespace
@@ -77,12 +82,13 @@ void InstallPluginSlots()
     Config.PluginActive.resize(Plugins.size(), false);
     for (qsizetype i = 0; i < Plugins.size(); ++i) {
         const PluginSlot &slot = Plugins[i];
+        const bool active = store.GetSetting(SettingsStore::PluginSection(slot.FileName), ActiveKey)
+            == QLatin1String("1");
         QString error;
         if (i >= 1 && !slot.Instance->Init(AppTitle, slot.FileName, &error))
-            ReportFailure(slot, "Init", error);
+            HostReportOutputProblem(active, FailureText(slot, "Init", error));
         Config.PluginNames[i] = slot.DisplayName;
-        if (store.GetSetting(SettingsStore::PluginSection(slot.FileName), ActiveKey)
-            == QLatin1String("1"))
+        if (active)
             Config.PluginActive[i] = true;
     }
     SetPluginSink(&slotOutput);

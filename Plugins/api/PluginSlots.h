@@ -15,7 +15,8 @@ inline const QString SimulationFileName = QStringLiteral("[Internal Simulation]"
 // the plug-ins of programFolder are found, registered and created; then slot 0 is filled,
 // every plug-in gets Init, the "Active" keys are read into Config.PluginActive and the slots
 // are connected to OutputFrame. A plug-in whose Init fails keeps its slot; the failure is
-// reported once in the status bar and the log.
+// reported once in the status bar and the log when its output is switched on, and only logged
+// when it is off.
 void FindPluginSlots(const QString &programFolder = ProgramFolder());
 void InstallPluginSlots();
 

@@ -23,12 +23,12 @@ void RunPortFailMarker(SettingsStore &store, const QString &section, const QStri
     if (!port.Io->ReadPortUchar(port.Address, probe)) {
         // Init runs for every plug-in found, switched on or not, and on Linux most users have
         // no port access at all. Only a user who switched this output on is stopped by the
-        // box; for an unused output the problem is passing news.
+        // box; for an unused output the problem is a debug line.
         if (store.GetSetting(section, ActiveKey) == QLatin1String("1"))
             HostShowMessage(MessageIcon::Critical, port.Io->AccessProblem(), caption);
         else
-            HostReportStatus(caption + QStringLiteral(": ")
-                             + port.Io->AccessProblem().section(QLatin1Char('\n'), 0, 0));
+            HostDebugLog(caption + QStringLiteral(": ")
+                         + port.Io->AccessProblem().section(QLatin1Char('\n'), 0, 0));
     }
 
     store.SaveSetting(section, PortFailedKey, QStringLiteral("1"));

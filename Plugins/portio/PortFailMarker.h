@@ -15,7 +15,7 @@ class SettingsStore;
 //
 // In order: if "PortFailed" is "1", askForPort runs (it shows "Falscher Port" and may change
 // the port); then one byte is read from the port as a probe, and if that fails the backend's
-// access problem is shown under caption (in a box when the output is switched on, as a status
+// access problem is shown under caption (in a box when the output is switched on, as a debug
 // line otherwise); then the marker is set, 0 is written to the port and
 // the marker is cleared. A write that fails has returned, so the marker is cleared then too;
 // the failure is thrown, which ends the plug-in's Init with an error.

@@ -13,6 +13,7 @@
 #include "text/modFont.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -115,6 +116,9 @@ void PlayFirstPlaylist(Shell &shell)
                                                     shell.programFolder, shell.demoFolder);
     DebugLog(first.Given ? QStringLiteral("Loading and playing given playlist")
                          : QStringLiteral("Loading last playlist"));
+    // The loader passes over a missing file in silence; one the user named is worth a word.
+    if (first.Given && !QFileInfo(first.Path).isFile())
+        ReportStatus(PlaylistNotFoundText(first.Path));
     if (!first.Path.isEmpty() && hooks.LoadPlaylist)
         hooks.LoadPlaylist(first.Path);
     Call(hooks.StartPlayback);

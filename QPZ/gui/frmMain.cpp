@@ -4,8 +4,9 @@
 #include "gui/EmulationPanel.h"
 #include "gui/EntryEditor.h"
 #include "gui/LedSimulation.h"
-#include "gui/frmConfig.h"
 #include "gui/PlaylistPanel.h"
+#include "gui/StatusLine.h"
+#include "gui/frmConfig.h"
 #include "log/UserMessages.h"
 #include "playback/PlaylistEditor.h"
 #include "playback/PlaylistRunner.h"
@@ -25,7 +26,7 @@ constexpr int StatusTimeoutMs = 15000;
 
 frmMain::frmMain(PlaylistRunner &runner, QWidget *parent)
     : QMainWindow(parent), m_emulation(new EmulationPanel(this)), m_editor(new EntryEditor(this)),
-      m_playlist(new PlaylistPanel(runner, this))
+      m_playlist(new PlaylistPanel(runner, this)), m_status(new StatusLine(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(AppTitle);
@@ -42,6 +43,7 @@ frmMain::frmMain(PlaylistRunner &runner, QWidget *parent)
     layout->setRowStretch(1, 1);
     setCentralWidget(central);
     statusBar()->setObjectName(QStringLiteral("staMain"));
+    statusBar()->addWidget(m_status, 1);
     // Reading order: simulation, editor, then the playlist with its buttons.
     setTabOrder(m_emulation, m_editor);
     setTabOrder(m_editor, m_playlist);
@@ -112,6 +114,8 @@ void frmMain::ShowAboutNotice(const QString &notice)
         label = new QLabel(statusBar());
         label->setObjectName(QStringLiteral("lblCopy"));
         label->setEnabled(false); // quiet, like a caption
+        // Apart from the news to its left.
+        label->setContentsMargins(12, 0, 0, 0);
         statusBar()->addPermanentWidget(label);
     }
     label->setText(notice);
@@ -124,7 +128,7 @@ void frmMain::FillMovieList()
 
 void frmMain::ShowStatus(const QString &text)
 {
-    statusBar()->showMessage(text, StatusTimeoutMs);
+    m_status->ShowMessage(text, StatusTimeoutMs);
 }
 
 void frmMain::SetCloseHandler(std::function<void()> handler)

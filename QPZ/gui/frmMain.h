@@ -14,6 +14,7 @@ class frmConfig;
 class LedSimulation;
 class PlaylistPanel;
 class PlaylistRunner;
+class StatusLine;
 
 // The main window: the simulation at the top left, the entry editor at the top right and the
 // playlist across the bottom. It shows the engine's state and turns clicks into engine calls.
@@ -59,5 +60,6 @@ private:
     bool m_hideWhenMinimised = false;
     EntryEditor *m_editor;
     PlaylistPanel *m_playlist;
+    StatusLine *m_status;
     QPointer<frmConfig> m_config;
 };

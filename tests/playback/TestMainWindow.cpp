@@ -6,6 +6,7 @@
 #include "playback/PlaybackFlags.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistModel.h"
+#include "shell/CommandLine.h"
 
 #include "Tastux.h"
 
@@ -163,6 +164,34 @@ private slots:
         QVERIFY(settings && settings->isVisible() && !settings->isModal());
         click("cmdConfig"); // brought to the front, not opened twice
         QCOMPARE(window.findChildren<QDialog *>(QStringLiteral("frmConfig")).size(), 1);
+    }
+
+    void longNewsIsElidedBesideTheVersion()
+    {
+        PlaylistModel playlist;
+        PlaylistRunner runner(playlist);
+        frmMain window(runner);
+        window.ShowAboutNotice(AboutNotice());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString news
+            = QStringLiteral("Plugin 'Standard_QL_Parallel': Fehler in Init ").repeated(6)
+            + QStringLiteral("Ende");
+        ReportStatus(news);
+
+        auto *status = window.findChild<QLabel *>(QStringLiteral("lblStatus"));
+        auto *version = window.findChild<QLabel *>(QStringLiteral("lblCopy"));
+        QVERIFY(status && version);
+        QTRY_VERIFY(status->text().endsWith(QChar(0x2026)));
+        QVERIFY(news.startsWith(status->text().chopped(1)));
+        QCOMPARE(status->toolTip(), news);
+        QVERIFY(status->fontMetrics().horizontalAdvance(status->text())
+                <= status->contentsRect().width());
+        QVERIFY(status->geometry().right() < version->geometry().left());
+        QCOMPARE(version->text(), AboutNotice());
+        // Widening the window shows the whole text again.
+        window.resize(status->fontMetrics().horizontalAdvance(news) * 2, window.height());
+        QTRY_COMPARE(status->text(), news);
     }
 
 private:

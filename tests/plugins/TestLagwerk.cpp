@@ -54,6 +54,8 @@ private slots:
     void usePluginThatNamesNoTarget();
     void twoDelayPluginsDoNotLoadEachOther();
     void failingTargetIsPassedOnAndReportedOnce();
+    void initFailureIsNewsOnlyForTheTargetOfAnActiveDelay_data();
+    void initFailureIsNewsOnlyForTheTargetOfAnActiveDelay();
     void dialogListsTargetsAndChecksTheDelay();
     void dialogWithoutCandidates();
 
@@ -200,7 +202,6 @@ void TestLagwerk::failingTargetIsPassedOnAndReportedOnce()
              "Fehler beim Registrieren des Plugins '" + folder.FilePath("NotALibrary.out.so")
                  + "'.");
     QCOMPARE(m_messages.Captions[1], QStringLiteral("QPZ Plugin Manager"));
-    QCOMPARE(m_status.Lines.filter("Lagwerk: Plugin 'clsInitThrows'").size(), 1);
     m_messages.Clear();
     m_status.Lines.clear();
 
@@ -209,6 +210,38 @@ void TestLagwerk::failingTargetIsPassedOnAndReportedOnce()
     QVERIFY2(m_status.Lines[0].contains("Lagwerk") && m_status.Lines[0].contains("clsOutputThrows")
                  && m_status.Lines[0].contains("device unplugged"),
              qPrintable(m_status.Lines[0]));
+}
+
+void TestLagwerk::initFailureIsNewsOnlyForTheTargetOfAnActiveDelay_data()
+{
+    QTest::addColumn<QString>("delayActive");
+    QTest::addColumn<QString>("usePlugin");
+    QTest::addColumn<bool>("news");
+    // Its own list: 1 clsInitThrows, 2 clsOutputThrows, 3 its own copy.
+    QTest::newRow("target of a switched-on delay") << "1"
+                                                   << "1" << true;
+    QTest::newRow("another plug-in is the target") << "1"
+                                                   << "2" << false;
+    QTest::newRow("delay switched off") << "0"
+                                        << "1" << false;
+}
+
+void TestLagwerk::initFailureIsNewsOnlyForTheTargetOfAnActiveDelay()
+{
+    QFETCH(QString, delayActive);
+    QFETCH(QString, usePlugin);
+    QFETCH(bool, news);
+    const PluginFolder folder({ "FaultyMembers.out.so", "Lagwerk.out.so" });
+    m_settings->Set("Lagwerk.out.so", "Active", delayActive);
+    m_settings->Set("Lagwerk.out.so", "UsePlugin", usePlugin);
+    RecordingLog log;
+    StartPluginSlots(folder.Path());
+
+    // The player's own slot of the failing plug-in is switched off: only the delay may speak.
+    const QString failure = QStringLiteral("Plugin 'clsInitThrows': Fehler in Init");
+    QCOMPARE(m_status.Lines.filter(failure).size(), news ? 1 : 0);
+    QCOMPARE(log.Lines.filter("Lagwerk: " + failure).size(), 1);
+    QCOMPARE(log.Lines.filter(failure).size(), 2);
 }
 
 void TestLagwerk::dialogListsTargetsAndChecksTheDelay()

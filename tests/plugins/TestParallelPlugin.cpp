@@ -217,9 +217,10 @@ void TestParallelPlugin::unreachablePortIsReportedAndNeverStopsTheHost_data()
 void TestParallelPlugin::unreachablePortIsReportedAndNeverStopsTheHost()
 {
     // Start-up: the access problem (in a critical box when the output is switched on, else as
-    // a status line), then Init ends with an error. Nothing reached the port, so the next
+    // a debug line only), then Init ends with an error. Nothing reached the port, so the next
     // start must not claim that the port brought QPZ down.
     QFETCH(QString, active);
+    RecordingLog log;
     const bool switchedOn = active == QLatin1String("1");
     m_settings->Set(FileName, "Active", active);
     m_port->Reachable = false;
@@ -228,13 +229,11 @@ void TestParallelPlugin::unreachablePortIsReportedAndNeverStopsTheHost()
         QCOMPARE(m_messages.Icons, QList<MessageIcon>({ MessageIcon::Critical }));
         QCOMPARE(m_messages.Captions, QStringList({ "Standard_QL_Parallel" }));
         QCOMPARE(m_messages.Texts, QStringList({ m_port->AccessProblem() }));
-        QVERIFY(m_status.Lines.isEmpty());
     } else {
         QVERIFY(m_messages.Icons.isEmpty());
-        QCOMPARE(m_status.Lines.size(), 1);
-        QVERIFY(m_status.Lines[0].startsWith("Standard_QL_Parallel: "));
-        m_status.Lines.clear();
+        QCOMPARE(log.Lines.filter("Standard_QL_Parallel: ").size(), 1);
     }
+    QVERIFY(m_status.Lines.isEmpty());
     QCOMPARE(m_settings->Get(FileName, "PortFailed"), QStringLiteral("0"));
 
     // Afterwards frames and test lines are dropped, and the user is told once.

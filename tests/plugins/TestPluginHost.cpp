@@ -23,6 +23,8 @@ private slots:
     void loadsEveryClassInNameOrderWithDistinctNames();
     void turnsAwayFilesThatAreNoOutputPlugins();
     void faultyMembersCostOnlyTheirOwnSlot();
+    void initFailureOfASwitchedOffOutputIsOnlyLogged_data();
+    void initFailureOfASwitchedOffOutputIsOnlyLogged();
     void abandonsARegistrationThatHangs();
     void freshStartWithoutPlugins();
     void startUpAndShutdownKeepActivationBySlot();
@@ -99,6 +101,7 @@ void TestPluginHost::turnsAwayFilesThatAreNoOutputPlugins()
 void TestPluginHost::faultyMembersCostOnlyTheirOwnSlot()
 {
     const PluginFolder folder({ "FaultyMembers.out.so", "Recorder.out.so" });
+    m_settings->Set("FaultyMembers.out.so", "Active", "1");
     StartPluginSlots(folder.Path());
 
     QCOMPARE(Config.PluginNames,
@@ -124,6 +127,30 @@ void TestPluginHost::faultyMembersCostOnlyTheirOwnSlot()
     QCOMPARE(m_status.Lines.size(), 1);
     QVERIFY(m_status.Lines[0].contains("clsOutputThrows")
             && m_status.Lines[0].contains("device unplugged"));
+    QVERIFY(m_messages.Texts.isEmpty());
+}
+
+void TestPluginHost::initFailureOfASwitchedOffOutputIsOnlyLogged_data()
+{
+    QTest::addColumn<QString>("active");
+    QTest::newRow("switched on") << "1";
+    QTest::newRow("switched off") << "0";
+    QTest::newRow("never switched") << "";
+}
+
+void TestPluginHost::initFailureOfASwitchedOffOutputIsOnlyLogged()
+{
+    QFETCH(QString, active);
+    const PluginFolder folder({ "FaultyMembers.out.so" });
+    if (!active.isEmpty())
+        m_settings->Set("FaultyMembers.out.so", "Active", active);
+    RecordingLog log;
+    StartPluginSlots(folder.Path());
+
+    const QString failure = QStringLiteral("Plugin 'clsInitThrows': Fehler in Init");
+    const bool switchedOn = active == QLatin1String("1");
+    QCOMPARE(m_status.Lines.filter(failure).size(), switchedOn ? 1 : 0);
+    QCOMPARE(log.Lines.filter(failure).size(), 1); // the status news is logged too
     QVERIFY(m_messages.Texts.isEmpty());
 }
 

@@ -142,6 +142,52 @@ private slots:
         QVERIFY2(m_sound.Start(&error), qPrintable(error));
     }
 
+    void namesAMissingPlaylist()
+    {
+        Start({ "--headless", "missing.qpp" }, false);
+        PlayerGuard guard { m_player };
+        const QByteArray news = "Playlist '" + Path("missing.qpp").toUtf8() + "' not found!";
+        QTRY_VERIFY_WITH_TIMEOUT(Log().contains(news), StartTimeoutMs);
+        m_player.terminate();
+        QVERIFY(m_player.waitForFinished(StartTimeoutMs));
+    }
+
+    // Refused before anything starts: a start that cannot work says why and what to do.
+    void refusesWithAReason_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");
+
+        const QByteArray usage = "Aufruf: qpz [PLAYLIST]";
+        QTest::newRow("unknown option")
+            << QStringList { "--verbose" } << 2 << "qpz: unbekannte Option: --verbose\n\n" + usage;
+        QTest::newRow("unknown option after the playlist, headless")
+            << QStringList { "--headless", "show.qpp", "-x" } << 2
+            << "qpz: unbekannte Option: -x\n\n" + usage;
+        QTest::newRow("windows without a display")
+            << QStringList { "show.qpp", "-nohide" } << 1
+            << QByteArray("Keine Anzeige gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist "
+                          "gesetzt).\nOhne Anzeige läuft der Player mit: qpz --headless\n");
+    }
+
+    void refusesWithAReason()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
+        QFile::remove(Path("QPZ.cfg"));
+        Start(arguments, false);
+        PlayerGuard guard { m_player };
+        QVERIFY(m_player.waitForFinished(StartTimeoutMs));
+        QCOMPARE(m_player.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_player.exitCode(), exitCode);
+        QVERIFY2(Log().contains(message), Log().constData());
+        QVERIFY(m_player.readAllStandardOutput().isEmpty());
+        // It started nothing, so it wrote no settings.
+        QVERIFY(!QFileInfo::exists(Path("QPZ.cfg")));
+    }
+
     void playsAndShutsDownCleanly_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -17,6 +17,8 @@ class TestShell : public QObject
 private slots:
     void commandLine_data();
     void commandLine();
+    void unknownOptions_data();
+    void unknownOptions();
     void firstPlaylist_data();
     void firstPlaylist();
     void versionEndsTheNotice();
@@ -29,6 +31,24 @@ private slots:
     void portText();
     void moviesDir();
 };
+
+namespace {
+
+// The arguments the desktop menu starts the player with: its Exec line without the program.
+QStringList DesktopEntryArguments()
+{
+    QFile entry(QStringLiteral(QPZ_TEST_DATA "/../../packaging/de.quarnoleds.qpz.desktop"));
+    if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
+        return { QStringLiteral("desktop entry not found") };
+    const QString execKey = QStringLiteral("Exec=");
+    for (const QString &line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(execKey))
+            return line.mid(execKey.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(1);
+    }
+    return { QStringLiteral("no Exec line") };
+}
+
+} // namespace
 
 void TestShell::commandLine_data()
 {
@@ -62,6 +82,8 @@ void TestShell::commandLine_data()
                                                  << false << false << true << "show.qpp" << false;
     QTest::newRow("headless alone")
         << QStringList { "--headless" } << false << false << false << QString() << false;
+    QTest::newRow("desktop entry keeps the last playlist and the window")
+        << DesktopEntryArguments() << false << true << false << QString() << false;
 }
 
 void TestShell::commandLine()
@@ -75,6 +97,31 @@ void TestShell::commandLine()
     QTEST(parsed.Help, "help");
     QCOMPARE(parsed.Headless, arguments.contains(QStringLiteral("--headless")));
     QCOMPARE(parsed.Arguments, arguments);
+}
+
+void TestShell::unknownOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("unknown");
+
+    QTest::newRow("the switches wherever their text appears")
+        << QStringList { "-debug", "show.qpp", "--debug", "-NoHide", "--nohide", "-debugger" }
+        << QStringList {};
+    QTest::newRow("help, version, headless")
+        << QStringList { "--headless", "-h", "--help", "--version" } << QStringList {};
+    QTest::newRow("words without a dash are no options")
+        << QStringList { "show.qpp", "NOHIDE", "extra", "x-y" } << QStringList {};
+    QTest::newRow("unknown, as words of the joined text")
+        << QStringList { "show.qpp", "--verbose", "-DEBUG", "a -x", "-" }
+        << QStringList { "--verbose", "-DEBUG", "-x", "-" };
+    QTest::newRow("options of other programs") << QStringList { "--headles", "-help", "-version" }
+                                               << QStringList { "--headles", "-help", "-version" };
+}
+
+void TestShell::unknownOptions()
+{
+    QFETCH(QStringList, arguments);
+    QTEST(ParseCommandLine(arguments).UnknownOptions, "unknown");
 }
 
 void TestShell::firstPlaylist_data()

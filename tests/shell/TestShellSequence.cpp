@@ -71,8 +71,9 @@ private slots:
     void minimisingHidesOnlyWithTrayIcon();
 
 private:
-    // A program folder with the display font, a saved configuration naming last.qpp, and
-    // the companion stand-in; a shell whose every hook writes its call into the debug log.
+    // A program folder with the display font, a saved configuration naming last.qpp, the
+    // given playlist show.qpp and the companion stand-in; a shell whose every hook writes its call
+    // into the debug log.
     void Prepare(const QStringList &arguments);
 
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -117,6 +118,9 @@ void TestShellSequence::Prepare(const QStringList &arguments)
     QFile last(folder + QStringLiteral("/last.qpp"));
     QVERIFY(last.open(QIODevice::WriteOnly));
     last.close();
+    QFile given(folder + QStringLiteral("/show.qpp"));
+    QVERIFY(given.open(QIODevice::WriteOnly));
+    given.close();
     SetDefaultConfig();
     Config.LastPlaylist = last.fileName();
     QVERIFY(SaveConfig(folder + QStringLiteral("/QPZ.cfg")));

@@ -82,7 +82,7 @@ RemoteOutcome LoadPlaylistCommand(const QString &line, const RemoteActions &acti
     if (!LoadIfPresent(path, actions)) {
         path += QStringLiteral(".qpp");
         if (!LoadIfPresent(path, actions))
-            return Reply(QStringLiteral("Playlist '%1' not found!").arg(path));
+            return Reply(PlaylistNotFoundText(path));
     }
     return Reply(QStringLiteral("Playlist '%1' loaded").arg(path));
 }

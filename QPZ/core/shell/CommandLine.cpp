@@ -6,7 +6,16 @@
 
 namespace {
 const QString HeadlessOption = QStringLiteral("--headless");
+
+bool IsKnownOption(const QString &word)
+{
+    static const QStringList options
+        = { QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("--version") };
+    // The two switches count wherever their text appears, so any word holding it is one.
+    return options.contains(word) || word.contains(QLatin1String("-debug"))
+        || word.contains(QLatin1String("nohide"), Qt::CaseInsensitive);
 }
+} // namespace
 
 CommandLine ParseCommandLine(const QStringList &arguments)
 {
@@ -23,6 +32,10 @@ CommandLine ParseCommandLine(const QStringList &arguments)
             result.HasPlaylist = true;
             result.PlaylistWord = firstWord;
         }
+    }
+    for (const QString &word : result.Text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word.startsWith(QLatin1Char('-')) && !IsKnownOption(word))
+            result.UnknownOptions.append(word);
     }
     for (const QString &argument : arguments) {
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
@@ -67,7 +80,7 @@ QString AboutNotice()
 QString HelpText()
 {
     return QStringLiteral(
-               "Aufruf: qpz [PLAYLIST] [-debug] [NOHIDE]\n"
+               "Aufruf: qpz [PLAYLIST] [-debug] [-nohide]\n"
                "        qpz --headless [PLAYLIST] [-debug]\n"
                "\n"
                "  PLAYLIST   lädt diese Playlist und spielt sie ab. Sie muss das erste Wort sein\n"
@@ -76,7 +89,7 @@ QString HelpText()
                "             Playlist geladen, beim ersten Start die Demo-Playlist.\n"
                "  -debug     zeigt das Fenster \"Debugging-Ausgabe\" und schreibt jede Zeile\n"
                "             auch auf die Standardfehlerausgabe.\n"
-               "  NOHIDE     lässt das Hauptfenster beim Start sichtbar (auch -nohide).\n"
+               "  -nohide    lässt das Hauptfenster beim Start sichtbar.\n"
                "  --headless läuft ohne Fenster, Tray und Anzeige (als Dienst): Plug-ins,\n"
                "             Remote-Steuerung, UDP-Eingang und Tafelwerk laufen, Meldungen\n"
                "             gehen auf die Standardfehlerausgabe. SIGTERM beendet ihn\n"
@@ -96,4 +109,20 @@ QString HelpText()
 QString VersionText()
 {
     return QStringLiteral("%1 %2\n").arg(AppTitle, ReleaseVersion());
+}
+
+QString UnknownOptionsText(const QStringList &options)
+{
+    return QStringLiteral("qpz: unbekannte Option: %1\n\n").arg(options.join(QLatin1Char(' ')));
+}
+
+QString NoDisplayText()
+{
+    return QStringLiteral("qpz: Keine Anzeige gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist "
+                          "gesetzt).\nOhne Anzeige läuft der Player mit: qpz --headless\n");
+}
+
+QString PlaylistNotFoundText(const QString &path)
+{
+    return QStringLiteral("Playlist '%1' not found!").arg(path);
 }

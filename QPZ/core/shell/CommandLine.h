@@ -19,6 +19,9 @@ struct CommandLine
     // "--headless": the engine alone, without windows or tray. The option is left out of Text,
     // so that a playlist may follow it.
     bool Headless = false;
+    // Words beginning with "-" that mean nothing to the player: neither an option above nor a
+    // word that contains "-debug" or "nohide". The player refuses to start with them.
+    QStringList UnknownOptions;
 };
 
 CommandLine ParseCommandLine(const QStringList &arguments);
@@ -47,3 +50,11 @@ QString AboutNotice();
 // What "--help" and "--version" print.
 QString HelpText();
 QString VersionText();
+
+// What the player writes to standard error before the usage when it refuses unknown options.
+QString UnknownOptionsText(const QStringList &options);
+// What the windowed player writes when there is no display to open its windows on.
+QString NoDisplayText();
+
+// The news that a playlist named by the user does not exist.
+QString PlaylistNotFoundText(const QString &path);
