@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds QPZ with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/
-# (scripts/sanitizer-build.sh) and runs the whole ctest suite there. Any sanitizer report aborts the process that made it, so the test
-# fails and with it this script. Extra arguments go to ctest (e.g. -R test_net).
+# (scripts/sanitizer-build.sh) and runs the whole ctest suite there. Any sanitizer report aborts
+# the process that made it, so the test fails and with it this script. Extra arguments go to
+# ctest (e.g. -R test_net).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-asan"
