@@ -101,7 +101,8 @@ echo "$reported"
 step "playing the demo into a UDP listener"
 port_file=$root/tmp/udp-port
 count_file=$root/tmp/udp-frames
-in_netns python3 - "$port_file" "$count_file" <<'PY' &
+# Started without a shell function between, so that $! is the listener itself.
+ip netns exec "$netns" python3 - "$port_file" "$count_file" <<'PY' &
 import socket, sys
 sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 sock.bind(("127.0.0.1", 0))
@@ -115,6 +116,8 @@ while True:
         open(sys.argv[2], "w").write(str(frames))
 PY
 listener_pid=$!
+# The listener counts every frame since it started; a step counts the frames of its own player.
+frames_so_far() { cat "$count_file" 2>/dev/null || echo 0; }
 for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
 [ -s "$port_file" ] || fail "the UDP listener did not start"
 mkdir -p "$root/root/.config"
@@ -135,26 +138,44 @@ XDG_RUNTIME_DIR=$pulse_runtime HOME=$pulse_runtime pulseaudio -n --daemonize=yes
   --exit-idle-time=-1 --load="module-native-protocol-unix auth-anonymous=1" \
   --load="module-null-sink sink_name=qpztest" 2>/dev/null \
   || fail "cannot start a PulseAudio server for the player"
+before=$(frames_so_far)
 # The first start, without a playlist: the installed player finds the demo by itself. It is
 # ended with SIGTERM, its ordinary shutdown.
 in_root_netns env XDG_RUNTIME_DIR=/tmp DBUS_SESSION_BUS_ADDRESS=disabled: \
   PULSE_SERVER=unix:/tmp/pulse-runtime/pulse/native \
   xvfb-run -a timeout -s TERM 15 qpz -debug > "$work/play.log" 2>&1 || true
-frames=$(cat "$count_file" 2>/dev/null || echo 0)
+frames=$(($(frames_so_far) - before))
 echo "frames received: $frames"
 [ "$frames" -ge 10 ] || { tail -30 "$work/play.log"; fail "too few frames arrived"; }
+
+step "the menu entry starts the player on the last playlist"
+desktop_entry=$root/usr/share/applications/de.quarnoleds.qpz.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$desktop_entry")
+[ -n "$exec_line" ] || fail "no Exec line in $desktop_entry"
+# The field code %f stands for a file handed over by the desktop; started from the menu there is
+# none, and the desktop drops it.
+exec_line=${exec_line//%f/}
+echo "Exec=$exec_line"
+before=$(frames_so_far)
+# shellcheck disable=SC2086 # the Exec line is split into words as the desktop does
+in_root_netns env XDG_RUNTIME_DIR=/tmp DBUS_SESSION_BUS_ADDRESS=disabled: \
+  PULSE_SERVER=unix:/tmp/pulse-runtime/pulse/native \
+  xvfb-run -a timeout -s TERM 15 $exec_line > "$work/menu.log" 2>&1 || true
+frames=$(($(frames_so_far) - before))
+echo "frames received: $frames"
+[ "$frames" -ge 10 ] || { tail -30 "$work/menu.log"; fail "the menu entry played no playlist"; }
 
 step "the service: its units, and the headless player without a display"
 unit=$root/usr/lib/systemd/user/qpz.service
 [ -f "$unit" ] || fail "no systemd user unit qpz.service"
 grep -qx 'ExecStart=/usr/bin/qpz --headless' "$unit" || fail "the user unit does not run qpz --headless"
 [ -f "$root/usr/share/doc/qpz/examples/qpz-system.service" ] || fail "no system unit example"
-echo 0 > "$count_file"
+before=$(frames_so_far)
 status=0
 in_root_netns env XDG_RUNTIME_DIR=/tmp DBUS_SESSION_BUS_ADDRESS=disabled: \
   PULSE_SERVER=unix:/tmp/pulse-runtime/pulse/native \
   timeout --preserve-status -s TERM 10 qpz --headless > "$work/headless.log" 2>&1 || status=$?
-frames=$(cat "$count_file" 2>/dev/null || echo 0)
+frames=$(($(frames_so_far) - before))
 echo "frames received: $frames, exit code $status"
 [ "$frames" -ge 10 ] || { tail -30 "$work/headless.log"; fail "too few frames arrived headless"; }
 [ "$status" -eq 0 ] || { tail -30 "$work/headless.log"; fail "SIGTERM did not end it cleanly"; }
