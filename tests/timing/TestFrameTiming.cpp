@@ -83,9 +83,11 @@ private slots:
         const FrameStatistics &clock = ProducerFrameStatistics(FrameProducer::Clock);
         QCOMPARE(clock.Frames(), quint64(3));
         QCOMPARE(clock.Intervals(), quint64(2));
-        // Lower bounds only: a busy machine may make any frame later.
+        // Lower bounds only: a busy machine may make any frame later. The third frame starts at
+        // least 4 ms late; a second frame late by up to half a frame (2.5 ms) shortens the
+        // interval between them by as much, so its error is at least 1.5 ms.
         QVERIFY(clock.LateFrames() >= 1);
-        QVERIFY(clock.P99Ms() >= 3.5);
+        QVERIFY(clock.P99Ms() >= 1.5);
         QCOMPARE(ProducerFrameStatistics(FrameProducer::Movie).Frames(), quint64(0));
         FramePacer untimed;
         untimed.BeginFrame();
