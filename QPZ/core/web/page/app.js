@@ -48,7 +48,6 @@ const SERVER_ERRORS = [
   [/^"text" must be 1 to (\d+) characters on one line$/,
    "Die Nachricht muss 1 bis $1 Zeichen lang sein und auf eine Zeile passen."],
   ["the password is missing or wrong", "Das Passwort fehlt oder ist falsch."],
-  ["requests from other web pages are refused", "Anfragen von anderen Webseiten werden abgelehnt."],
 ];
 
 function inGerman(serverText) {
