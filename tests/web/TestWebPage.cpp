@@ -73,24 +73,38 @@ public:
     // The value of a JavaScript expression in the page; an invalid value when it threw.
     QJsonValue Evaluate(const QString &expression)
     {
-        const int id = ++m_lastId;
-        const QJsonObject call {
-            { "id", id },
-            { "method", "Runtime.evaluate" },
-            { "params", QJsonObject { { "expression", expression }, { "returnByValue", true } } }
-        };
-        m_devTools.sendTextMessage(
-            QString::fromUtf8(QJsonDocument(call).toJson(QJsonDocument::Compact)));
-        QDeadlineTimer deadline(WaitMs);
-        while (!m_replies.contains(id) && !deadline.hasExpired())
-            QTest::qWait(20);
-        const QJsonObject result = m_replies.take(id).value("result").toObject();
+        const QJsonObject result
+            = Call("Runtime.evaluate", { { "expression", expression }, { "returnByValue", true } });
         if (result.contains("exceptionDetails"))
             return QJsonValue(QJsonValue::Undefined);
         return result.value("result").toObject().value("value");
     }
 
+    // A key pressed and released as on a keyboard, in the element that has the focus.
+    void PressKey(const QString &key, int keyCode)
+    {
+        for (const char *type : { "rawKeyDown", "keyUp" })
+            Call("Input.dispatchKeyEvent",
+                 { { "type", type },
+                   { "key", key },
+                   { "code", key },
+                   { "windowsVirtualKeyCode", keyCode } });
+    }
+
 private:
+    // One DevTools method; its result.
+    QJsonObject Call(const QString &method, const QJsonObject &params)
+    {
+        const int id = ++m_lastId;
+        const QJsonObject call { { "id", id }, { "method", method }, { "params", params } };
+        m_devTools.sendTextMessage(
+            QString::fromUtf8(QJsonDocument(call).toJson(QJsonDocument::Compact)));
+        QDeadlineTimer deadline(WaitMs);
+        while (!m_replies.contains(id) && !deadline.hasExpired())
+            QTest::qWait(20);
+        return m_replies.take(id).value("result").toObject();
+    }
+
     // The DevTools socket of the page chromium opened with the url.
     static QString PageSocketUrl(int port, const QString &url)
     {
@@ -179,6 +193,9 @@ private slots:
     void frameAppearsInTheCells();
     void nextButtonChangesTheEntry();
     void otherPagesCannotDriveThePlayer();
+    void serverErrorsAppearInGerman_data();
+    void serverErrorsAppearInGerman();
+    void speedValueFollowsTheSlider();
 };
 
 void TestWebPage::initTestCase()
@@ -285,6 +302,68 @@ void TestWebPage::otherPagesCannotDriveThePlayer()
              before.value("playlist").toObject().value("path"));
     // All four reached the player and were turned away.
     QTRY_COMPARE_WITH_TIMEOUT(m_player.Log().count(refused) - refusedBefore, 4, WaitMs);
+}
+
+void TestWebPage::serverErrorsAppearInGerman_data()
+{
+    QTest::addColumn<QString>("playerState");
+    QTest::addColumn<QString>("userAction");
+    QTest::addColumn<QString>("message");
+    const QString sendNotice
+        = QStringLiteral("document.getElementById('notify-text').value = %1;"
+                         "document.getElementById('notify').requestSubmit(); true");
+    // The page's button still enabled, as when another remote started playback a moment ago.
+    QTest::newRow("already playing")
+        << "playing"
+        << "const b = document.getElementById('play'); b.disabled = false; b.click(); true"
+        << "Die Wiedergabe läuft bereits.";
+    QTest::newRow("notice of blanks") << "stopped" << sendNotice.arg("'   '")
+                                      << "Die Nachricht muss 1 bis 1000 Zeichen lang sein und "
+                                         "auf eine Zeile passen.";
+    QTest::newRow("notice over the UDP input")
+        << "udp" << sendNotice.arg("'Hallo'")
+        << "Die Anzeige zeigt gerade die UDP-Eingabe, dort erscheint keine Nachricht.";
+}
+
+void TestWebPage::serverErrorsAppearInGerman()
+{
+    QFETCH(QString, playerState);
+    QFETCH(QString, userAction);
+    QFETCH(QString, message);
+    struct Restore
+    {
+        PlayerUnderTest &player;
+        ~Restore()
+        {
+            player.Http("PUT", "/api/inputmode", R"({"mode":0})");
+            if (player.State().value("playing").toBool())
+                player.Http("POST", "/api/stop");
+        }
+    } restore { m_player };
+    if (playerState == "playing") {
+        QCOMPARE(m_player.Http("POST", "/api/play").Status, 202);
+        QTRY_VERIFY_WITH_TIMEOUT(m_player.State().value("playing").toBool(), WaitMs);
+    } else if (playerState == "udp") {
+        QCOMPARE(m_player.Http("PUT", "/api/inputmode", R"({"mode":1})").Status, 200);
+    }
+    // Each case expects a message of its own, so one left from before cannot pass for it.
+    const QString shown = QStringLiteral("document.getElementById('message').textContent");
+    QCOMPARE(m_browser.Evaluate(userAction), QJsonValue(true));
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser.Evaluate(shown), QJsonValue(message), WaitMs);
+}
+
+void TestWebPage::speedValueFollowsTheSlider()
+{
+    const QString shown
+        = QStringLiteral("document.getElementById('notify-speed-value').textContent");
+    QCOMPARE(m_browser.Evaluate(shown), QJsonValue("165"));
+    QCOMPARE(m_browser.Evaluate("document.getElementById('notify-speed').focus(), "
+                                "document.activeElement.id"),
+             QJsonValue("notify-speed"));
+    m_browser.PressKey("End", 35);
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser.Evaluate(shown), QJsonValue("200"), WaitMs);
+    m_browser.PressKey("ArrowLeft", 37);
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser.Evaluate(shown), QJsonValue("199"), WaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestWebPage)

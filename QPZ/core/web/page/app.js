@@ -38,7 +38,34 @@ function showFrame(bytes) {
   }
 }
 
-function say(text) { $("message").textContent = text || ""; }
+// The server's error texts in German: the exact text, or a pattern for a text with a number
+// in it. Any other text is shown as the server wrote it.
+const SERVER_ERRORS = [
+  ["already playing", "Die Wiedergabe läuft bereits."],
+  ["not playing", "Es läuft gerade keine Wiedergabe."],
+  ["the display shows the UDP input", "Die Anzeige zeigt gerade die UDP-Eingabe, dort erscheint keine Nachricht."],
+  ["too many notifications are waiting", "Es warten schon zu viele Nachrichten."],
+  [/^"text" must be 1 to (\d+) characters on one line$/,
+   "Die Nachricht muss 1 bis $1 Zeichen lang sein und auf eine Zeile passen."],
+  ["the password is missing or wrong", "Das Passwort fehlt oder ist falsch."],
+];
+
+function inGerman(serverText) {
+  for (const [english, german] of SERVER_ERRORS) {
+    if (typeof english === "string" ? serverText === english : english.test(serverText))
+      return serverText.replace(english, german);
+  }
+  return serverText;
+}
+
+let messageTimer = 0;
+
+// Shows a message over the page for a while; empty text hides it.
+function say(text) {
+  $("message").textContent = text || "";
+  clearTimeout(messageTimer);
+  if (text) messageTimer = setTimeout(() => say(""), 10000);
+}
 
 async function api(method, path, body) {
   const headers = {};
@@ -49,12 +76,15 @@ async function api(method, path, body) {
       method, headers, body: body === undefined ? undefined : JSON.stringify(body),
     });
     const reply = await response.json().catch(() => ({}));
-    if (!response.ok) { say(reply.error || response.statusText); return null; }
+    if (!response.ok) {
+      say(reply.error ? inGerman(reply.error) : "Der Player antwortet mit dem Fehler " + response.status + ".");
+      return null;
+    }
     say("");
     if (reply.playlist && !live) showState(reply);
     return reply;
   } catch (error) {
-    say("Keine Verbindung zum Player");
+    say("Keine Verbindung zum Player.");
     return null;
   }
 }
@@ -75,7 +105,10 @@ function showState(next) {
   const list = $("playlist");
   list.replaceChildren(...state.playlist.entries.map((entry) => {
     const item = document.createElement("li");
-    item.textContent = entry.name || entry.filename;
+    const name = document.createElement("span");
+    name.className = "name";
+    name.textContent = entry.name || entry.filename;
+    item.append(name);
     item.title = entry.filename;
     item.classList.toggle("unchecked", !entry.checked);
     const playing = state.current !== null && state.current.index === entry.index;
@@ -117,6 +150,12 @@ function wire() {
     $(name).addEventListener("change", (e) => api("PUT", name, { on: e.target.checked }));
   }
   $("inputmode").addEventListener("change", (e) => api("PUT", "inputmode", { mode: Number(e.target.value) }));
+  const showSpeed = () => { $("notify-speed-value").value = $("notify-speed").value; };
+  $("notify-speed").addEventListener("input", showSpeed);
+  // A reload may bring back the slider's last position.
+  window.addEventListener("pageshow", showSpeed);
+  showSpeed();
+  $("message").addEventListener("click", () => say(""));
   $("notify").addEventListener("submit", async (e) => {
     e.preventDefault();
     const text = $("notify-text").value;
