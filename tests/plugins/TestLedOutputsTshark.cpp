@@ -234,7 +234,8 @@ void TestLedOutputsTshark::tsharkDecodesWhatIsSent_data()
     // Net 5, sub-net 3, universe 9: the 15-bit port address 0x0539.
     QTest::newRow("Art-Net") << "ArtNet.out.so"
                              << Settings { { "Net", "5" }, { "SubNet", "3" }, { "Universe", "9" } }
-                             << QStringList { "-d", "udp.port==PORT,artnet" }
+                             << QStringList { "-d", "udp.port==PORT,artnet", "-o",
+                                              "dmx_chan.dmx_disp_chan_val_type:Decimal" }
                              << QStringList { "artnet.header.opcode", "artnet.header.protver",
                                               "artnet.output.sequence", "artnet.output.universe",
                                               "artnet.output.length" }
@@ -276,7 +277,8 @@ void TestLedOutputsTshark::tsharkDecodesWhatIsSent()
     captureFile.close();
     options.replaceInStrings("PORT", QString::number(m_receiver->localPort()));
     if (qEnvironmentVariableIsSet("QPZ_SHOW_PACKETS"))
-        qInfo().noquote() << RunTshark(capture, options + QStringList { "-V" });
+        qInfo().noquote() << RunTshark(capture,
+                                       options + QStringList { "-V", "-O", "acn,artnet,dmx_chan" });
 
     const QList<QStringList> decoded
         = FieldsOf(capture, options,
