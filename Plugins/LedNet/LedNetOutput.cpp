@@ -12,6 +12,7 @@ namespace {
 const QString HostKey = QStringLiteral("Host");
 const QString PortKey = QStringLiteral("Port");
 const QString LitColourKey = QStringLiteral("LitColour");
+const QString RepeatIntervalKey = QStringLiteral("RepeatInterval");
 
 QList<PluginSetting> CommonSettings(quint16 defaultPort)
 {
@@ -30,6 +31,9 @@ QList<PluginSetting> CommonSettings(quint16 defaultPort)
         { LitColourKey, QStringLiteral("&Farbe einer leuchtenden LED:"),
           QStringLiteral("txtLitColour"), PluginSetting::Colour, QStringLiteral("#FFFFFF"), 0, 0,
           QStringLiteral("Eingegebene Farbe ist ungültig!") },
+        { RepeatIntervalKey, QStringLiteral("Bild &wiederholen alle (ms):"),
+          QStringLiteral("txtRepeatInterval"), PluginSetting::Number, QStringLiteral("1000"), 20,
+          10000, QStringLiteral("Eingegebener Abstand ist ungültig!") },
     };
 }
 
@@ -39,7 +43,11 @@ LedNetOutput::LedNetOutput(const QString &pluginName, const QString &protocol, q
                            const QList<PluginSetting> &protocolSettings)
     : m_pluginName(pluginName), m_protocol(protocol),
       m_settings(CommonSettings(defaultPort) + protocolSettings)
-{ }
+{
+    m_repeatTimer.setSingleShot(true);
+    m_repeatTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_repeatTimer, &QTimer::timeout, this, &LedNetOutput::RepeatDue);
+}
 
 QString LedNetOutput::PluginName() const
 {
@@ -50,10 +58,31 @@ bool LedNetOutput::OutputToDevice(const LedFrame &OutputData)
 {
     if (!m_ready)
         return false;
-    BuildPacket(OutputData, m_lit, m_packet);
+    m_heldFrame = OutputData;
+    m_holding = true;
+    SendHeldFrame();
+    if (!m_repeatTimer.isActive())
+        m_repeatTimer.start(m_repeatMs);
+    return true;
+}
+
+void LedNetOutput::SendHeldFrame()
+{
+    BuildPacket(m_heldFrame, m_lit, m_packet);
     if (!m_destination.isNull())
         m_socket.writeDatagram(m_packet, m_destination, m_port);
-    return true;
+    m_sinceSend.start();
+}
+
+void LedNetOutput::RepeatDue()
+{
+    const qint64 leftMs = m_repeatMs - m_sinceSend.elapsed();
+    if (leftMs > 0) {
+        m_repeatTimer.start(int(leftMs)); // a new frame came meanwhile
+        return;
+    }
+    SendHeldFrame();
+    m_repeatTimer.start(m_repeatMs);
 }
 
 bool LedNetOutput::Configure()
@@ -77,7 +106,12 @@ bool LedNetOutput::Init(const QString &CallingAppTitle, const QString &MyFilenam
 bool LedNetOutput::Term()
 {
     m_settings.Save(m_callingAppTitle, m_myFilename);
+    m_repeatTimer.stop();
+    if (m_ready && m_holding && !m_destination.isNull())
+        for (const QByteArray &packet : StreamEndPackets(m_heldFrame, m_lit))
+            m_socket.writeDatagram(packet, m_destination, m_port);
     m_ready = false;
+    m_holding = false;
     if (m_socket.state() != QAbstractSocket::UnconnectedState)
         m_socket.close();
     return false;
@@ -88,6 +122,7 @@ void LedNetOutput::ApplySettings()
     SettingsChanged();
     m_port = quint16(m_settings.Number(PortKey));
     m_lit = m_settings.Colour(LitColourKey).rgb();
+    m_repeatMs = m_settings.Number(RepeatIntervalKey);
     if (m_lookupId != -1) {
         QHostInfo::abortHostLookup(m_lookupId);
         m_lookupId = -1;

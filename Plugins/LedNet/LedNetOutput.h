@@ -5,16 +5,21 @@
 #include "display/LedFrame.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QRgb>
 #include <QString>
+#include <QTimer>
 #include <QUdpSocket>
 
-// What the LED network outputs share: the contract members, the settings "Host", "Port" and
-// "LitColour" (plus the protocol's own), the "Konfiguration" dialog, and one datagram per frame
-// sent to the destination. Like the UDP output, sending errors are swallowed and a frame that
-// cannot be sent is lost. A protocol derives from it and builds the datagram.
+// What the LED network outputs share: the contract members, the settings "Host", "Port",
+// "LitColour" and "RepeatInterval" (plus the protocol's own), the "Konfiguration" dialog, and
+// one datagram per frame sent to the destination. Receivers take a source that falls silent
+// for a few seconds as lost, so while no new frame comes the last one is sent again every
+// "RepeatInterval" milliseconds. Like the UDP output, sending errors are swallowed and a frame
+// that cannot be sent is lost. A protocol derives from it and builds the datagram.
 class LedNetOutput : public QObject
 {
     Q_OBJECT
@@ -37,11 +42,24 @@ protected:
     virtual QHostAddress FixedDestination() const { return {}; }
     // Called after the settings were loaded or changed, to take their values.
     virtual void SettingsChanged() { }
+    // The datagrams that tell receivers the stream ends, sent on Term when a frame has been
+    // sent, built from that last frame; none by default.
+    virtual QList<QByteArray> StreamEndPackets(const LedFrame &lastFrame, QRgb lit)
+    {
+        Q_UNUSED(lastFrame);
+        Q_UNUSED(lit);
+        return {};
+    }
 
     const PluginSettings &Settings() const { return m_settings; }
+    // The plug-in's file name as given to Init: it names the slot and the settings section.
+    const QString &FileName() const { return m_myFilename; }
 
 private:
     void ApplySettings();
+    // Builds the datagram of the held frame anew (so sequence numbers count on) and sends it.
+    void SendHeldFrame();
+    void RepeatDue();
 
     QString m_pluginName;
     QString m_protocol;
@@ -55,4 +73,12 @@ private:
     QRgb m_lit = 0;
     int m_lookupId = -1;
     QByteArray m_packet;
+    LedFrame m_heldFrame; // the frame sent last, repeated while no new one comes
+    bool m_holding = false; // m_heldFrame has been sent since Init
+    int m_repeatMs = 1000;
+    QElapsedTimer m_sinceSend;
+    // Single-shot and armed only while a frame is held: a frame resets nothing on the timer,
+    // which on expiry sends or waits for the rest of the interval, so the path of a frame
+    // stays one clock read.
+    QTimer m_repeatTimer;
 };

@@ -23,6 +23,20 @@ char *PutFlagsAndLength(char *at, int layerLength)
     return PutU16(at, quint16(0x7000 | layerLength));
 }
 
+// The UTF-8 form of text, cut to at most maxBytes without splitting a character: a cut
+// that falls on a continuation byte (10xxxxxx) moves back to where that character starts.
+QByteArray Utf8Prefix(const QString &text, int maxBytes)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() <= maxBytes)
+        return bytes;
+    int cut = maxBytes;
+    while (cut > 0 && (quint8(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    bytes.truncate(cut);
+    return bytes;
+}
+
 constexpr int DdpHeaderSize = 10;
 constexpr int E131HeaderSize = 126;
 constexpr int ArtDmxHeaderSize = 18;
@@ -73,14 +87,14 @@ void BuildE131Packet(const LedFrame &frame, QRgb lit, const E131Header &header, 
     // Framing layer
     at = PutFlagsAndLength(at, total - 38);
     at = PutU32(at, 0x00000002); // framing vector: DMP data
-    const QByteArray name = header.SourceName.toUtf8().left(63);
+    const QByteArray name = Utf8Prefix(header.SourceName, 63); // and a NUL
     std::memset(at, 0, 64);
     std::memcpy(at, name.constData(), size_t(name.size()));
     at += 64;
     *at++ = char(header.Priority);
     at = PutU16(at, 0); // no synchronization universe
     *at++ = char(header.Sequence);
-    *at++ = 0; // options: none
+    *at++ = char(header.Options);
     at = PutU16(at, header.Universe);
     // DMP layer
     at = PutFlagsAndLength(at, total - 115);

@@ -27,13 +27,16 @@ void BuildDdpPacket(const LedFrame &frame, QRgb lit, quint8 sequence, QByteArray
 // E1.31 data packet: root layer, framing layer and DMP layer with start code 0 and the
 // channels from DMX address 1.
 inline constexpr quint16 E131DefaultPort = 5568;
+// The options bit that tells receivers the source stops sending this universe.
+inline constexpr quint8 E131StreamTerminated = 0x40;
 struct E131Header
 {
     QUuid Cid;
-    QString SourceName; // sent as UTF-8, cut to 63 bytes
+    QString SourceName; // sent as UTF-8, cut to at most 63 bytes between two characters
     quint8 Priority = 100;
     quint16 Universe = 1;
     quint8 Sequence = 0;
+    quint8 Options = 0;
 };
 void BuildE131Packet(const LedFrame &frame, QRgb lit, const E131Header &header, QByteArray &packet);
 // The multicast group of a universe: 239.255.<high byte>.<low byte>.

@@ -1,31 +1,27 @@
 // The LED network outputs through the real loader: each datagram decoded by the protocol's
-// published layout (written out here, independently of the builders), the settings and the
+// published layout (written out here, independently of the builders), the repeat of a held
+// frame, the end of an E1.31 stream, the E1.31 source's id and name, the settings and the
 // shared "Konfiguration" dialog. Set QPZ_SHOW_PACKETS=1 to print each first packet as a hex
 // dump and every decoded field (docs/led-protocol-captures.md was made so).
 
-#include "PluginTestSupport.h"
+#include "LedOutputTestSupport.h"
 #include "Recorders.h"
 
+#include "LedNet/ComponentId.h"
+#include "LedNet/LedPackets.h"
 #include "api/PluginSlots.h"
 #include "display/modQuarnoleds.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSysInfo>
 #include <QUdpSocket>
 #include <QtTest>
 
 #include <optional>
 
 namespace {
-
-QByteArray NextDatagram(QUdpSocket &socket, int waitMs = 2000)
-{
-    if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(waitMs))
-        return {};
-    QByteArray data(int(socket.pendingDatagramSize()), '\0');
-    socket.readDatagram(data.data(), data.size());
-    return data;
-}
 
 // A datagram taken apart: its header fields as "name: value" lines and its channel bytes.
 struct Decoded
@@ -195,7 +191,19 @@ QStringList HexDump(const QByteArray &bytes)
 }
 
 using Decoder = Decoded (*)(const QByteArray &);
-using Settings = QList<QPair<QString, QString>>;
+
+// The fields without the sequence number, which every packet of a stream counts on.
+QStringList WithoutSequence(QStringList fields)
+{
+    fields.removeIf([](const QString &field) { return field.startsWith("sequence: "); });
+    return fields;
+}
+
+// The CID of an E1.31 packet (bytes 22-37).
+QUuid CidOf(const QByteArray &packet)
+{
+    return QUuid::fromRfc4122(QByteArrayView(packet).sliced(22, 16));
+}
 
 const QByteArray Orange("\xFF\x80\x00", 3); // the lit colour #FF8000 as channel bytes
 } // namespace
@@ -211,13 +219,22 @@ private slots:
     void cleanup();
     void sendsThePictureInOnePacket_data();
     void sendsThePictureInOnePacket();
+    void repeatsTheHeldFrameUntilANewOneComes_data();
+    void repeatsTheHeldFrameUntilANewOneComes();
+    void endsTheE131StreamWithThreeTerminatedPackets();
+    void e131SourceIdIsPerMachineAndSlot();
+    void e131SourceNameIsCutBetweenCharacters_data();
+    void e131SourceNameIsCutBetweenCharacters();
     void storesItsSettingsWithProtocolDefaults_data();
     void storesItsSettingsWithProtocolDefaults();
     void dialogChecksEveryValueAndAppliesThem();
 
 private:
     // Loads file from a fresh program folder, active, with its "Port" aimed at the receiver.
-    void Start(const QString &file, const Settings &settings);
+    void Start(const QString &file, const Settings &settings)
+    {
+        StartLedOutput(m_folder, *m_settings, file, m_receiver->localPort(), settings);
+    }
 
     std::optional<ScratchSettings> m_settings;
     std::optional<PluginFolder> m_folder;
@@ -239,17 +256,6 @@ void TestLedOutputs::cleanup()
     if (!Plugins.isEmpty())
         StopPluginSlots();
     QCOMPARE(m_messages.Texts, QStringList());
-}
-
-void TestLedOutputs::Start(const QString &file, const Settings &settings)
-{
-    m_folder.emplace(QStringList { file });
-    m_settings->Set(file, "Active", "1");
-    m_settings->Set(file, "Port", QString::number(m_receiver->localPort()));
-    for (const auto &[key, value] : settings)
-        m_settings->Set(file, key, value);
-    StartPluginSlots(m_folder->Path());
-    QVERIFY(Config.PluginActive.value(1));
 }
 
 void TestLedOutputs::sendsThePictureInOnePacket_data()
@@ -347,11 +353,176 @@ void TestLedOutputs::sendsThePictureInOnePacket()
     QVERIFY(!m_receiver->hasPendingDatagrams());
 }
 
+void TestLedOutputs::repeatsTheHeldFrameUntilANewOneComes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Decoder>("decode");
+    QTest::addColumn<bool>("counts"); // the repeat carries the next sequence number
+    QTest::newRow("DDP") << "DDP.out.so" << Decoder(DecodeDdp) << true;
+    QTest::newRow("E1.31") << "E131.out.so" << Decoder(DecodeE131) << true;
+    QTest::newRow("Art-Net") << "ArtNet.out.so" << Decoder(DecodeArtDmx) << true;
+    QTest::newRow("DRGB") << "WLED.out.so" << Decoder(DecodeDrgb) << false;
+}
+
+void TestLedOutputs::repeatsTheHeldFrameUntilANewOneComes()
+{
+    QFETCH(QString, file);
+    QFETCH(Decoder, decode);
+    QFETCH(bool, counts);
+    constexpr int IntervalMs = 1000;
+    Start(file, { { "RepeatInterval", QString::number(IntervalMs) } });
+    const auto picture = [&](const Decoded &d) { return ChannelRows(d.Channels, "\xFF\xFF\xFF"); };
+
+    // A held frame is sent again, as a packet of its own: a receiver that drops repeated
+    // sequence numbers takes it too.
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    CurrentFrame = OnePixel(1, 1);
+    OutputFrame(false, false);
+    const Decoded first = decode(NextDatagram(*m_receiver));
+    // The repeat needs the event loop, which the player keeps running while it holds a frame.
+    QTRY_VERIFY_WITH_TIMEOUT(m_receiver->hasPendingDatagrams(), 10 * IntervalMs);
+    const Decoded repeat = decode(NextDatagram(*m_receiver));
+    QCOMPARE_GE(sinceFirst.elapsed(), IntervalMs);
+    QCOMPARE(picture(repeat), FrameRows(OnePixel(1, 1)));
+    QCOMPARE(WithoutSequence(repeat.Fields), WithoutSequence(first.Fields));
+    QCOMPARE(repeat.Fields != first.Fields, counts);
+
+    // A new frame starts the interval afresh: its repeat comes a full interval after it, not
+    // when the held frame's would have been due.
+    QTest::qWait(IntervalMs / 2);
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
+    CurrentFrame = OnePixel(2, 1);
+    OutputFrame(false, false);
+    Decoded second;
+    do // a slow machine may have let another repeat of the first frame through meanwhile
+        second = decode(NextDatagram(*m_receiver));
+    while (picture(second) == FrameRows(OnePixel(1, 1)));
+    QCOMPARE(picture(second), FrameRows(OnePixel(2, 1)));
+    QTRY_VERIFY_WITH_TIMEOUT(m_receiver->hasPendingDatagrams(), 10 * IntervalMs);
+    const Decoded secondRepeat = decode(NextDatagram(*m_receiver));
+    QCOMPARE_GE(sinceSecond.elapsed(), IntervalMs);
+    QCOMPARE(picture(secondRepeat), FrameRows(OnePixel(2, 1)));
+}
+
+void TestLedOutputs::endsTheE131StreamWithThreeTerminatedPackets()
+{
+    Start("E131.out.so", { { "Universe", "7" }, { "LitColour", "#FF8000" } });
+    StopPluginSlots();
+    QVERIFY2(NextDatagram(*m_receiver, 0).isEmpty(), "a stream that never began has no end");
+
+    Start("E131.out.so", { { "Universe", "7" }, { "LitColour", "#FF8000" } });
+    const LedFrame corners = FrameWith({ { 1, 1 }, { 18, 1 }, { 1, 8 }, { 18, 8 } });
+    CurrentFrame = corners;
+    OutputFrame(false, false);
+    const Decoded last = DecodeE131(NextDatagram(*m_receiver));
+    StopPluginSlots();
+
+    // The last frame once more, each with the next sequence number and the option set.
+    for (int n = 1; n <= 3; ++n) {
+        QStringList expected = last.Fields;
+        for (QString &field : expected) {
+            if (field.startsWith("sequence: "))
+                field = QStringLiteral("sequence: %1").arg(n);
+            else if (field.startsWith("options: "))
+                field = QStringLiteral("options: 0x40");
+        }
+        const QByteArray packet = NextDatagram(*m_receiver);
+        QVERIFY2(!packet.isEmpty(), qPrintable(QStringLiteral("no end packet %1").arg(n)));
+        const Decoded end = DecodeE131(packet);
+        QCOMPARE(end.Fields, expected);
+        QCOMPARE(ChannelRows(end.Channels, Orange), FrameRows(corners));
+    }
+    QVERIFY(NextDatagram(*m_receiver, 0).isEmpty());
+}
+
+void TestLedOutputs::e131SourceIdIsPerMachineAndSlot()
+{
+    // The machine id is read from the first file that holds one; another machine's file
+    // gives another id, as does another plug-in file on the same machine.
+    QTemporaryDir dir;
+    const auto idFile = [&dir](const QString &name, const QByteArray &text) {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        return file.fileName();
+    };
+    const QString here = idFile("here", "3d1219c7c4c5404aaa1f6d2a48adfda4\n");
+    const QString there = idFile("there", "9f0e6a1b2c3d4e5f60718293a4b5c6d7\n");
+    const QString empty = idFile("empty", "");
+    const QString missing = dir.filePath("missing");
+    QCOMPARE(ReadMachineId({ here }), QByteArray("3d1219c7c4c5404aaa1f6d2a48adfda4"));
+    QCOMPARE(ReadMachineId({ missing, empty, there }),
+             QByteArray("9f0e6a1b2c3d4e5f60718293a4b5c6d7"));
+    QCOMPARE(ReadMachineId({ missing }), QSysInfo::machineHostName().toUtf8());
+
+    const QUuid id = E131ComponentId(ReadMachineId({ here }), "E131.out.so");
+    QCOMPARE(id.version(), QUuid::Sha1);
+    QCOMPARE(E131ComponentId(ReadMachineId({ here }), "E131.out.so"), id);
+    QVERIFY(E131ComponentId(ReadMachineId({ there }), "E131.out.so") != id);
+    QVERIFY(E131ComponentId(ReadMachineId({ here }), "E131b.out.so") != id);
+
+    // Two copies of the plug-in in two slots, one source name: each sends the id of this
+    // machine and its own file, the same again after a restart.
+    const QStringList files { "E131.out.so", "E131b.out.so" };
+    m_folder.emplace(QStringList { "E131.out.so", "E131.out.so=E131b.out.so" });
+    for (const QString &file : files) {
+        m_settings->Set(file, "Active", "1");
+        m_settings->Set(file, "Port", QString::number(m_receiver->localPort()));
+        m_settings->Set(file, "RepeatInterval", "10000");
+    }
+    const QList<QUuid> expected { E131ComponentId(ReadMachineId(), files[0]),
+                                  E131ComponentId(ReadMachineId(), files[1]) };
+    for (int start = 0; start < 2; ++start) {
+        StartPluginSlots(m_folder->Path());
+        CurrentFrame = OnePixel(1, 1);
+        OutputFrame(false, false);
+        QList<QUuid> sent { CidOf(NextDatagram(*m_receiver)), CidOf(NextDatagram(*m_receiver)) };
+        std::sort(sent.begin(), sent.end());
+        QList<QUuid> wanted = expected;
+        std::sort(wanted.begin(), wanted.end());
+        QCOMPARE(sent, wanted);
+        StopPluginSlots();
+        while (!NextDatagram(*m_receiver, 100).isEmpty()) { } // the streams' ends
+    }
+}
+
+void TestLedOutputs::e131SourceNameIsCutBetweenCharacters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sent");
+    const QString a61(61, u'a');
+    QTest::newRow("63 bytes fit") << a61 + "bc" << a61 + "bc";
+    QTest::newRow("ASCII cut at 63") << a61 + "bcd" << a61 + "bc";
+    QTest::newRow("2-byte character ends at 63") << a61 + "ü" + "d" << a61 + "ü";
+    QTest::newRow("2-byte character across 63") << a61 + "bü" << a61 + "b";
+    QTest::newRow("3-byte character across 63") << a61 + "€" << a61;
+    QTest::newRow("4-byte character across 63") << a61.left(60) + "🎄" << a61.left(60);
+    QTest::newRow("only 2-byte characters") << QString(40, u'ü') << QString(31, u'ü');
+}
+
+void TestLedOutputs::e131SourceNameIsCutBetweenCharacters()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, sent);
+    E131Header header;
+    header.SourceName = name;
+    QByteArray packet;
+    BuildE131Packet(LedFrame(), 0, header, packet);
+    const QByteArray field = packet.mid(44, 64);
+    QCOMPARE(field.at(63), '\0');
+    QCOMPARE(QString::fromUtf8(field.left(field.indexOf('\0'))), sent);
+    QCOMPARE(field.mid(sent.toUtf8().size()), QByteArray(64 - sent.toUtf8().size(), '\0'));
+}
+
 void TestLedOutputs::storesItsSettingsWithProtocolDefaults_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<Settings>("defaults");
-    const Settings common { { "Host", "127.0.0.1" }, { "LitColour", "#FFFFFF" } };
+    const Settings common { { "Host", "127.0.0.1" },
+                            { "LitColour", "#FFFFFF" },
+                            { "RepeatInterval", "1000" } };
     QTest::newRow("DDP") << "DDP.out.so" << common + Settings { { "Port", "4048" } };
     QTest::newRow("E1.31") << "E131.out.so"
                            << common
@@ -390,7 +561,9 @@ void TestLedOutputs::storesItsSettingsWithProtocolDefaults()
     m_settings->Set(file, "Port", "70000");
     StartPluginSlots(m_folder->Path());
     StopPluginSlots();
-    QCOMPARE(m_settings->Get(file, "Port"), defaults[2].second);
+    const auto port = std::find_if(defaults.begin(), defaults.end(),
+                                   [](const auto &setting) { return setting.first == "Port"; });
+    QCOMPARE(m_settings->Get(file, "Port"), port->second);
 }
 
 void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
@@ -406,8 +579,13 @@ void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
         const auto edit
             = [dialog](const char *name) { return dialog->findChild<QLineEdit *>(name); };
         const QList<QPair<const char *, const char *>> bad {
-            { "txtPort", "0" },         { "txtPort", "abc" },     { "txtUniverse", "0" },
-            { "txtUniverse", "64000" }, { "txtPriority", "201" }, { "txtLitColour", "kein Rot" },
+            { "txtPort", "0" },
+            { "txtPort", "abc" },
+            { "txtUniverse", "0" },
+            { "txtUniverse", "64000" },
+            { "txtPriority", "201" },
+            { "txtLitColour", "kein Rot" },
+            { "txtRepeatInterval", "10" },
         };
         for (const auto &[name, text] : bad) {
             const QString before = edit(name)->text();
@@ -426,11 +604,12 @@ void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
     });
     QVERIFY(Plugins[1].Instance->Configure());
     QCOMPARE(title, QStringLiteral("Konfiguration"));
-    QCOMPARE(warnings,
-             QStringList(
-                 { "Eingegebener Port ist ungültig!", "Eingegebener Port ist ungültig!",
-                   "Eingegebenes Universum ist ungültig!", "Eingegebenes Universum ist ungültig!",
-                   "Eingegebene Priorität ist ungültig!", "Eingegebene Farbe ist ungültig!" }));
+    QCOMPARE(
+        warnings,
+        QStringList({ "Eingegebener Port ist ungültig!", "Eingegebener Port ist ungültig!",
+                      "Eingegebenes Universum ist ungültig!",
+                      "Eingegebenes Universum ist ungültig!", "Eingegebene Priorität ist ungültig!",
+                      "Eingegebene Farbe ist ungültig!", "Eingegebener Abstand ist ungültig!" }));
 
     CurrentFrame = OnePixel(1, 1);
     OutputFrame(false, false);

@@ -1,11 +1,10 @@
 // E131.out.so: every frame as one E1.31 data packet, to a multicast group or one host.
 
+#include "LedNet/ComponentId.h"
 #include "LedNet/LedNetOutput.h"
 #include "LedNet/LedPackets.h"
 
 #include "api/PluginFactory.h"
-
-#include <QSysInfo>
 
 namespace {
 
@@ -60,9 +59,7 @@ private:
         m_header.Universe = quint16(Settings().Number(UniverseKey));
         m_header.Priority = quint8(Settings().Number(PriorityKey));
         m_header.SourceName = Settings().Text(SourceNameKey);
-        // The component id stays the same for a source of this name on this machine, so a
-        // receiver sees one source across restarts without an id to store.
-        m_header.Cid = QUuid::createUuidV5(QUuid(QSysInfo::machineUniqueId()), m_header.SourceName);
+        m_header.Cid = E131ComponentId(ReadMachineId(), FileName());
     }
 
     QHostAddress FixedDestination() const override
@@ -75,6 +72,18 @@ private:
     {
         BuildE131Packet(frame, lit, m_header, packet);
         ++m_header.Sequence;
+    }
+
+    // Three packets with the stream-terminated option, as the standard asks, so receivers
+    // drop this source at once instead of after their 2.5 s loss time-out.
+    QList<QByteArray> StreamEndPackets(const LedFrame &lastFrame, QRgb lit) override
+    {
+        QList<QByteArray> packets(3);
+        m_header.Options = E131StreamTerminated;
+        for (QByteArray &packet : packets)
+            BuildPacket(lastFrame, lit, packet);
+        m_header.Options = 0;
+        return packets;
     }
 
     E131Header m_header;
