@@ -121,16 +121,17 @@ void LedProtocolInput::FollowE131Groups(quint16 universe, quint16 syncAddress)
         syncAddress = 0;
     const std::array<quint16, 2> wanted = { universe, syncAddress };
     for (quint16 &joined : m_joinedGroups) {
-        if (joined != 0 && std::find(wanted.begin(), wanted.end(), joined) == wanted.end()) {
+        if (joined != 0 && std::ranges::find(wanted, joined) == wanted.end()) {
             socket.leaveMulticastGroup(E131Group(joined));
             joined = 0;
         }
     }
-    for (size_t i = 0; i < wanted.size(); ++i) {
+    for (const quint16 group : wanted) {
+        if (group == 0 || std::ranges::find(m_joinedGroups, group) != m_joinedGroups.end())
+            continue;
         // Without a multicast route the join fails; unicast frames still arrive.
-        if (wanted[i] != 0 && m_joinedGroups[i] != wanted[i]
-            && socket.joinMulticastGroup(E131Group(wanted[i])))
-            m_joinedGroups[i] = wanted[i];
+        if (socket.joinMulticastGroup(E131Group(group)))
+            *std::ranges::find(m_joinedGroups, quint16(0)) = group;
     }
 }
 
