@@ -294,10 +294,10 @@ private slots:
         send(1, 200, 1, Corners);
         QTRY_COMPARE(simulation.Frames.size(), size_t(1));
         send(2, 50, 1, Lit({ { 4, 4 } }));
+        // Given time to be read on its own, where it would be shown if it were let through.
+        QTest::qWait(200);
         send(1, 200, 2, Lit({ { 5, 5 } }));
         QTRY_COMPARE(simulation.Frames.size(), size_t(2));
-        QTest::qWait(100);
-        QCOMPARE(simulation.Frames.size(), size_t(2));
         QVERIFY(simulation.Frames[1] == Lit({ { 5, 5 } }));
     }
 
