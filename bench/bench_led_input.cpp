@@ -1,12 +1,15 @@
 // How many E1.31 and DDP frames per second the UDP input takes over loopback without losing
-// one. A sender thread sends the LED outputs' packets as fast as the input shows them: it keeps
-// at most a window of frames in flight (sent but not yet shown), small enough that the socket's
-// receive buffer never overflows, so every frame sent must arrive. Loss is what did not.
+// one. A sender thread sends the LED outputs' packets as fast as the input takes them: it keeps
+// at most a window of frames in flight (sent but not yet taken), small enough that the socket's
+// receive buffer never overflows, so every frame sent must arrive. A frame is taken when it is
+// shown or superseded by a newer one read in the same batch (the input shows only the newest);
+// loss is what was never taken.
 
 #include "LedNet/LedPackets.h"
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
 #include "net/UdpFrameInput.h"
+#include "timing/FrameTimingReport.h"
 #include "timing/Pacing.h"
 
 #include <QCoreApplication>
@@ -29,8 +32,18 @@ class CountingSimulation : public SimulationSink
 {
 public:
     bool IsShowing() const override { return true; }
-    void ShowFrame(const LedFrame &) override { Shown.fetch_add(1, std::memory_order_release); }
-    std::atomic<long long> Shown { 0 };
+    // The frames a batch superseded are counted just before its newest is shown.
+    void ShowFrame(const LedFrame &) override
+    {
+        ++m_shown;
+        Taken.store(m_shown + (long long)(DroppedUdpFrames() - m_droppedBefore),
+                    std::memory_order_release);
+    }
+    std::atomic<long long> Taken { 0 };
+
+private:
+    long long m_shown = 0;
+    const quint64 m_droppedBefore = DroppedUdpFrames();
 };
 
 quint16 FreePort()
@@ -55,7 +68,7 @@ void Measure(const char *name, quint16 port, const PacketBuilder &build)
         LedFrame frame;
         const double start = NowMs();
         while (NowMs() - start < RunMs) {
-            if (sent.load() - simulation.Shown.load(std::memory_order_acquire) >= Window) {
+            if (sent.load() - simulation.Taken.load(std::memory_order_acquire) >= Window) {
                 std::this_thread::yield();
                 continue;
             }
@@ -68,16 +81,16 @@ void Measure(const char *name, quint16 port, const PacketBuilder &build)
     });
     const double start = NowMs();
     double end = 0;
-    while (!done || (simulation.Shown < sent && NowMs() - end < 1000)) {
+    while (!done || (simulation.Taken < sent && NowMs() - end < 1000)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (done && end == 0)
             end = NowMs();
     }
     sender.join();
     const double seconds = (NowMs() - start) / 1000.0;
-    const long long shown = simulation.Shown;
-    std::printf("%s_in_fps: %.0f frames/s\n", name, double(shown) / seconds);
-    std::printf("%s_in_loss: %lld frames of %lld\n", name, sent - shown, sent.load());
+    const long long taken = simulation.Taken;
+    std::printf("%s_in_fps: %.0f frames/s\n", name, double(taken) / seconds);
+    std::printf("%s_in_loss: %lld frames of %lld\n", name, sent - taken, sent.load());
     SetSimulationSink(nullptr);
 }
 

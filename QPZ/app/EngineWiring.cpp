@@ -64,6 +64,7 @@ RemoteActions RemoteActionsFor(PlaylistModel &playlist, PlaylistRunner &runner)
 void PlugInNetworkServices(UdpFrameInput &udpInput, RemoteControl &remote)
 {
     ConfigHooks().BindUdpInput = [&udpInput](int port) { udpInput.Bind(port); };
+    ConfigHooks().FollowInputMode = [&udpInput] { udpInput.FollowInputMode(); };
     ConfigHooks().CloseRemoteListener = [&remote] { remote.CloseListener(); };
     ConfigHooks().ListenRemoteControl = [&remote] { remote.Listen(); };
 }

@@ -51,7 +51,9 @@ private slots:
         OutputFrame(false, false);
         QVERIFY(simulation.Frames.empty());
         QVERIFY(plugins.Deliveries.empty());
-        QCOMPARE(CurrentFrame, produced);
+        // Kept for the UDP input's hand-back; the next picture starts clean.
+        QCOMPARE(ProducersFrame, produced);
+        QCOMPARE(CurrentFrame, LedFrame());
         QCOMPARE(LastFrame, LedFrame());
         QVERIFY(TransitionPending);
 

@@ -286,12 +286,14 @@ void TestConfigDialog::ledInputTabKeepsItsSettingsInTheStore()
     QCOMPARE(Find<QSpinBox>(&dialog, "txtLedInputE131Port")->value(), 5568);
     Find<QCheckBox>(&dialog, "chkLedInputE131")->setChecked(true);
     Find<QSpinBox>(&dialog, "txtLedInputE131Universe")->setValue(7);
+    Find<QSpinBox>(&dialog, "txtLedInputDdpStartChannel")->setValue(1201);
     Find<QSpinBox>(&dialog, "txtLedInputArtNetUniverse")->setValue(0x0539);
     Find<QDoubleSpinBox>(&dialog, "txtLedInputTakeoverTimeout")->setValue(2.5);
     Click(&dialog, "cmdApply");
     LedInputSettings expected = stored;
     expected.E131 = true;
     expected.E131Universe = 7;
+    expected.DdpStartChannel = 1201;
     expected.ArtNetUniverse = 0x0539;
     expected.TakeoverTimeoutMs = 2500;
     QCOMPARE(LoadLedInputSettings(), expected);

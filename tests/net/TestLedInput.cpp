@@ -8,7 +8,9 @@
 #include "net/UdpFrameInput.h"
 #include "timing/FrameTimingReport.h"
 
+#include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUdpSocket>
@@ -43,6 +45,39 @@ QByteArray QlPacket(const LedFrame &frame)
         for (int column = 1; column <= LedFrame::Columns; ++column)
             packet += char(frame.IsLit(column, row));
     return packet;
+}
+
+QByteArray U16(int value)
+{
+    return QByteArray(1, char(value >> 8)) + char(value & 0xFF);
+}
+
+QByteArray U32(quint32 value)
+{
+    return U16(int(value >> 16)) + U16(int(value & 0xFFFF));
+}
+
+// A capture file (pcap, raw IPv4) of one UDP datagram, for the dissectors to read.
+QByteArray CaptureOf(const QByteArray &payload, quint32 source, quint32 destination,
+                     quint16 sourcePort, quint16 destinationPort)
+{
+    QByteArray udp = U16(sourcePort) + U16(destinationPort) + U16(8 + int(payload.size())) + U16(0)
+        + payload; // checksum 0: none
+    QByteArray ip = QByteArray::fromHex("4500") + U16(20 + int(udp.size()))
+        + QByteArray::fromHex("0000400040110000") + U32(source) + U32(destination);
+    quint32 sum = 0;
+    for (int i = 0; i < ip.size(); i += 2)
+        sum += quint8(ip[i]) << 8 | quint8(ip[i + 1]);
+    sum = (sum & 0xFFFF) + (sum >> 16);
+    ip.replace(10, 2, U16(int(~sum & 0xFFFF)));
+    const QByteArray packet = ip + udp;
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint32(0xA1B2C3D4) << quint16(2) << quint16(4) << qint32(0) << quint32(0)
+        << quint32(65535) << quint32(101); // LINKTYPE_RAW
+    out << quint32(0) << quint32(0) << quint32(packet.size()) << quint32(packet.size());
+    return file + packet;
 }
 
 // The player as a producer of its own: a frame of one pixel, delivered as every producer does.
@@ -97,28 +132,32 @@ private slots:
         RecordingSimulation simulation;
         RecordingStatus status;
         UdpFrameInput input;
-        input.Bind(FreePort()); // reads the settings store
+        input.FollowInputMode(); // reads the settings store
         QCOMPARE(input.LedInput().Settings(), m_settings);
         Config.InputMode = mode;
 
-        QByteArray packet;
-        quint16 port = 0;
-        if (protocol == "DDP") {
-            BuildDdpPacket(Corners, Orange, 1, packet);
-            port = m_settings.DdpPort;
-        } else if (protocol == "E1.31") {
-            E131Header header;
-            header.Universe = 258;
-            BuildE131Packet(Corners, Orange, header, packet);
-            port = m_settings.E131Port;
-        } else {
-            BuildArtDmxPacket(Corners, Orange, { 0, 5, 3, 9 }, packet);
-            port = m_settings.ArtNetPort;
-        }
+        const quint16 port = protocol == "DDP" ? m_settings.DdpPort
+            : protocol == "E1.31"              ? m_settings.E131Port
+                                               : m_settings.ArtNetPort;
+        // Each frame with the next sequence number: E1.31 drops repeated ones.
+        const auto build = [&protocol](quint8 sequence) {
+            QByteArray packet;
+            if (protocol == "DDP") {
+                BuildDdpPacket(Corners, Orange, sequence, packet);
+            } else if (protocol == "E1.31") {
+                E131Header header;
+                header.Universe = 258;
+                header.Sequence = sequence;
+                BuildE131Packet(Corners, Orange, header, packet);
+            } else {
+                BuildArtDmxPacket(Corners, Orange, { sequence, 5, 3, 9 }, packet);
+            }
+            return packet;
+        };
         QUdpSocket sender;
         // A packet of a foreign universe or protocol first: it is dropped.
         sender.writeDatagram(QlPacket(Corners), QHostAddress::LocalHost, port);
-        sender.writeDatagram(packet, QHostAddress::LocalHost, port);
+        sender.writeDatagram(build(1), QHostAddress::LocalHost, port);
         if (!shown) {
             QTest::qWait(200);
             QVERIFY(simulation.Frames.empty());
@@ -128,12 +167,13 @@ private slots:
         QVERIFY(simulation.Frames[0] == Corners);
         QCOMPARE(status.Lines, QStringList("UDP input: frames from 127.0.0.1 (" + protocol + ")"));
         // Further frames of the same sender bring no further news.
-        sender.writeDatagram(packet, QHostAddress::LocalHost, port);
+        sender.writeDatagram(build(2), QHostAddress::LocalHost, port);
         QTRY_COMPARE(simulation.Frames.size(), size_t(2));
         QCOMPARE(status.Lines.size(), 1);
     }
 
-    // A protocol listens only while it is switched on, and moves with its port.
+    // A protocol listens only while it is switched on and the input mode is "UDP-Port", and
+    // moves with its port.
     void followsTheSwitches()
     {
         UdpFrameInput input;
@@ -151,6 +191,114 @@ private slots:
         input.ApplyLedInputSettings(m_settings);
         QCOMPARE(input.LedInput().DdpPort(), quint16(0));
         QCOMPARE(input.LedInput().ArtNetPort(), m_settings.ArtNetPort);
+        Config.InputMode = InputModeNames[0];
+        input.ApplyLedInputSettings(m_settings);
+        QCOMPARE(input.LedInput().ArtNetPort(), quint16(0));
+        Config.InputMode = InputModeNames[1];
+        input.ApplyLedInputSettings(m_settings);
+        QCOMPARE(input.LedInput().ArtNetPort(), m_settings.ArtNetPort);
+    }
+
+    // A controller that sends only to the nodes it has found polls first: the reply names the
+    // player, its address and its universe, and an independent dissector reads it without
+    // complaint. The reply goes to the poller's address on the protocol's port.
+    void answersArtPoll()
+    {
+        const QString tshark = QStandardPaths::findExecutable(QStringLiteral("tshark"));
+        if (tshark.isEmpty())
+            QSKIP("tshark is not installed (scripts/install-deps.sh installs it)");
+        m_settings.ArtNet = true;
+        m_settings.ArtNetUniverse = 0x0539;
+        UdpFrameInput input;
+        input.ApplyLedInputSettings(m_settings);
+        // A second loopback address, so the poller's port 6454 is its own.
+        const QHostAddress pollerAddress(QStringLiteral("127.0.0.2"));
+        QUdpSocket poller;
+        QVERIFY2(poller.bind(pollerAddress, 6454, QUdpSocket::ShareAddress),
+                 qPrintable(poller.errorString()));
+        const QByteArray poll = QByteArray("Art-Net\0", 8) + QByteArray::fromHex("0020000E0000");
+        poller.writeDatagram(poll, QHostAddress::LocalHost, m_settings.ArtNetPort);
+        QTRY_VERIFY(poller.hasPendingDatagrams());
+        const QNetworkDatagram reply = poller.receiveDatagram();
+        QCOMPARE(reply.senderPort(), m_settings.ArtNetPort);
+
+        QTemporaryDir dir;
+        QFile capture(dir.filePath("reply.pcap"));
+        QVERIFY(capture.open(QIODevice::WriteOnly));
+        capture.write(CaptureOf(reply.data(), QHostAddress(QHostAddress::LocalHost).toIPv4Address(),
+                                pollerAddress.toIPv4Address(), m_settings.ArtNetPort, 6454));
+        capture.close();
+        QProcess dissector;
+        dissector.start(tshark, { "-r", capture.fileName(),
+                                  "-T", "fields",
+                                  "-E", "separator=|",
+                                  "-e", "artnet.header.opcode",
+                                  "-e", "artnet.poll_reply.short_name",
+                                  "-e", "artnet.poll_reply.ip_address",
+                                  "-e", "artnet.poll_reply.port_nr",
+                                  "-e", "artnet.poll_reply.num_ports",
+                                  "-e", "artnet.poll_reply.swout_1_universe",
+                                  "-e", "_ws.malformed",
+                                  "-e", "_ws.expert" });
+        QVERIFY(dissector.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(dissector.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("0x2100|QPZ|127.0.0.1|6454|1|1337||"));
+    }
+
+    // The player as one prop among many: its window starts at the DDP start channel of the
+    // settings store, and a frame split over packets is shown once, on push.
+    void ddpPropAmongMany()
+    {
+        m_settings.Ddp = true;
+        m_settings.DdpStartChannel = 1201;
+        SaveLedInputSettings(m_settings);
+        RecordingSimulation simulation;
+        UdpFrameInput input;
+        input.FollowInputMode();
+        QByteArray show(3000, '\0');
+        show[1200 + 3 * 17] = char(255); // column 18, row 1
+        QUdpSocket sender;
+        for (int offset = 0; offset < show.size(); offset += 1440) {
+            const int length = int(qMin<qsizetype>(1440, show.size() - offset));
+            const bool last = offset + length == show.size();
+            sender.writeDatagram(QByteArray(1, last ? '\x41' : '\x40')
+                                     + QByteArray::fromHex("010101") + U32(quint32(offset))
+                                     + U16(length) + show.mid(offset, length),
+                                 QHostAddress::LocalHost, m_settings.DdpPort);
+            // The first push must be known before packets wait for it.
+            if (offset == 0)
+                QTRY_COMPARE(simulation.Frames.size(), size_t(1));
+        }
+        QTRY_COMPARE(simulation.Frames.size(), size_t(2));
+        QVERIFY(simulation.Frames.back() == Lit({ { 18, 1 } }));
+    }
+
+    // Two E1.31 sources: the one of the higher priority keeps the display.
+    void e131HigherPriorityKeepsTheDisplay()
+    {
+        m_settings.E131 = true;
+        RecordingSimulation simulation;
+        UdpFrameInput input;
+        input.ApplyLedInputSettings(m_settings);
+        QUdpSocket sender;
+        const auto send
+            = [&](quint8 cidByte, quint8 priority, quint8 sequence, const LedFrame &frame) {
+                  E131Header header;
+                  header.Cid = QUuid::fromRfc4122(QByteArray(16, char(cidByte)));
+                  header.Priority = priority;
+                  header.Sequence = sequence;
+                  QByteArray packet;
+                  BuildE131Packet(frame, Orange, header, packet);
+                  sender.writeDatagram(packet, QHostAddress::LocalHost, m_settings.E131Port);
+              };
+        send(1, 200, 1, Corners);
+        QTRY_COMPARE(simulation.Frames.size(), size_t(1));
+        send(2, 50, 1, Lit({ { 4, 4 } }));
+        // Given time to be read on its own, where it would be shown if it were let through.
+        QTest::qWait(200);
+        send(1, 200, 2, Lit({ { 5, 5 } }));
+        QTRY_COMPARE(simulation.Frames.size(), size_t(2));
+        QVERIFY(simulation.Frames[1] == Lit({ { 5, 5 } }));
     }
 
     void takeoverHandsBackAfterTheTimeOut()
@@ -162,29 +310,32 @@ private slots:
         UdpFrameInput input;
         const quint16 port = FreePort();
         input.Bind(port);
+        input.FollowInputMode();
         QUdpSocket sender;
         sender.writeDatagram(QlPacket(Corners), QHostAddress::LocalHost, port);
         QTRY_COMPARE(simulation.Frames.size(), size_t(1));
         QCOMPARE(status.Lines, QStringList("UDP input: frames from 127.0.0.1 (QL)"));
 
-        // Held back while the input is live; what the producer switched on meanwhile is gone
-        // when the display comes back to it.
+        // Held back while the input is live; once the input falls silent, the playlist's
+        // picture is shown at once, and the producer's next picture starts clean.
         Produce(5, 5);
         QCOMPARE(simulation.Frames.size(), size_t(1));
         QTRY_COMPARE(status.Lines.size(), 2);
         QCOMPARE(status.Lines[1], "UDP input: no frames for 1 s, playlist resumed");
-        Produce(6, 6);
         QCOMPARE(simulation.Frames.size(), size_t(2));
-        QVERIFY(simulation.Frames[1] == Lit({ { 6, 6 } }));
+        QVERIFY(simulation.Frames[1] == Lit({ { 5, 5 } }));
+        Produce(6, 6);
+        QCOMPARE(simulation.Frames.size(), size_t(3));
+        QVERIFY(simulation.Frames[2] == Lit({ { 6, 6 } }));
 
         // The next frame takes the display again, from the same sender as before.
         sender.writeDatagram(QlPacket(Lit({ { 2, 2 } })), QHostAddress::LocalHost, port);
-        QTRY_COMPARE(simulation.Frames.size(), size_t(3));
-        QVERIFY(simulation.Frames[2] == Lit({ { 2, 2 } }));
+        QTRY_COMPARE(simulation.Frames.size(), size_t(4));
+        QVERIFY(simulation.Frames[3] == Lit({ { 2, 2 } }));
         QCOMPARE(status.Lines.size(), 3);
         QCOMPARE(status.Lines[2], "UDP input: frames from 127.0.0.1 (QL)");
         Produce(7, 7);
-        QCOMPARE(simulation.Frames.size(), size_t(3));
+        QCOMPARE(simulation.Frames.size(), size_t(4));
         // Frames that keep coming hold the display beyond the time-out.
         for (int i = 0; i < 15; ++i) {
             QTest::qWait(100);
@@ -202,6 +353,7 @@ private slots:
         UdpFrameInput input;
         const quint16 port = FreePort();
         input.Bind(port);
+        input.FollowInputMode();
         QUdpSocket sender;
         sender.writeDatagram(QlPacket(Corners), QHostAddress::LocalHost, port);
         QTRY_COMPARE(simulation.Frames.size(), size_t(1));
@@ -232,6 +384,7 @@ private slots:
         UdpFrameInput input;
         const quint16 ownPort = FreePort();
         input.Bind(ownPort);
+        input.FollowInputMode();
         const quint16 port = protocol == "DDP" ? m_settings.DdpPort : ownPort;
 
         // Four batches: the whole flood fits a receive buffer of the system's default size.

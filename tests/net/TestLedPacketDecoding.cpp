@@ -1,5 +1,8 @@
 // The LED protocol decoders on bytes alone: a valid packet of each protocol, built here from the
-// protocols' published layouts, every kind of malformed or foreign packet, and the threshold.
+// protocols' published layouts, every kind of malformed or foreign packet, the threshold, DDP
+// frames gathered from several packets and the E1.31 source arbitration.
+#include "net/LedDdpAssembly.h"
+#include "net/LedE131Arbitration.h"
 #include "net/LedPacketDecoding.h"
 
 #include <QtTest>
@@ -35,20 +38,45 @@ QByteArray DdpPacket(const QByteArray &channels = Channels())
     return QByteArray::fromHex("41030B0100000000") + U16(int(channels.size())) + channels;
 }
 
-QByteArray E131Packet(const QByteArray &channels = Channels())
+QByteArray U32(quint32 value)
+{
+    return U16(int(value >> 16)) + U16(int(value & 0xFFFF));
+}
+
+// The framing layer's fields that arbitration goes by.
+struct E131Fields
+{
+    char Cid = 0x5A; // every byte of the source's CID
+    quint8 Priority = 100;
+    quint16 SyncAddress = 0;
+    quint8 Sequence = 7;
+    quint8 Options = 0;
+};
+
+QByteArray E131Root(int total, quint32 vector, char cid)
+{
+    return U16(0x0010) + U16(0x0000) + QByteArray("ASC-E1.17\0\0\0", 12) // preamble, identifier
+        + U16(0x7000 | (total - 16)) + U32(vector) + QByteArray(16, cid);
+}
+
+QByteArray E131DataPacket(const QByteArray &channels = Channels(), const E131Fields &f = {})
 {
     const int total = 126 + int(channels.size());
-    QByteArray p;
-    p += U16(0x0010) + U16(0x0000) + QByteArray("ASC-E1.17\0\0\0", 12); // preamble, identifier
-    p += U16(0x7000 | (total - 16)) + QByteArray::fromHex("00000004"); // root layer: data
-    p += QByteArray(16, '\x5A'); // CID
-    p += U16(0x7000 | (total - 38)) + QByteArray::fromHex("00000002"); // framing layer: DMP
+    QByteArray p = E131Root(total, 0x00000004, f.Cid); // root layer: data
+    p += U16(0x7000 | (total - 38)) + U32(0x00000002); // framing layer: DMP
     p += QByteArray("Testquelle").leftJustified(64, '\0');
-    p += char(100) + U16(0) + char(7) + char(0) + U16(Universe); // priority .. universe
+    p += char(f.Priority) + U16(f.SyncAddress) + char(f.Sequence) + char(f.Options) + U16(Universe);
     p += U16(0x7000 | (total - 115)) + char(0x02) + char(0xA1); // DMP layer: set property
     p += U16(0) + U16(1) + U16(1 + int(channels.size())); // first address, increment, count
     p += char(0) + channels; // start code 0, the slots
     return p;
+}
+
+QByteArray E131SyncPacket(char cid, quint8 sequence, quint16 syncAddress)
+{
+    return E131Root(49, 0x00000008, cid) // root layer: extended
+        + U16(0x7000 | (49 - 38)) + U32(0x00000001) // framing layer: synchronisation
+        + char(sequence) + U16(syncAddress) + U16(0); // reserved
 }
 
 QByteArray ArtDmxPacket(const QByteArray &channels = Channels())
@@ -62,13 +90,29 @@ QByteArray Patched(QByteArray packet, int at, const QByteArray &bytes)
     return packet.replace(at, bytes.size(), bytes);
 }
 
+// What a fresh input shows of one packet: true with the frame, false leaving it untouched.
 bool Decode(Protocol protocol, const QByteArray &packet, int threshold, LedFrame &frame)
 {
     switch (protocol) {
-    case Ddp:
-        return DecodeDdpFrame(packet, threshold, frame);
-    case E131:
-        return DecodeE131Frame(packet, Universe, threshold, frame);
+    case Ddp: {
+        const std::optional<DdpData> data = DecodeDdpData(packet);
+        DdpFrameAssembler assembler;
+        if (!data || !assembler.Take(*data))
+            return false;
+        FrameFromChannels(assembler.Channels(), threshold, frame);
+        return true;
+    }
+    case E131: {
+        const std::optional<E131Packet> data = DecodeE131Packet(packet);
+        E131SourceArbiter arbiter;
+        if (!data || data->Universe != Universe)
+            return false;
+        const QByteArrayView channels = arbiter.Take(*data, 0);
+        if (channels.isEmpty())
+            return false;
+        FrameFromChannels(channels.data(), threshold, frame);
+        return true;
+    }
     case ArtNet:
         return DecodeArtDmxFrame(packet, PortAddress, threshold, frame);
     }
@@ -83,10 +127,62 @@ LedFrame Lit(std::initializer_list<std::pair<int, int>> pixels)
     return frame;
 }
 
+// The channels of a show in which the player is the prop from startChannel on: the prop's
+// picture there, every other channel 255, so that a window read at the wrong place lights
+// pixels it should not.
+QByteArray Show(int totalChannels, int startChannel)
+{
+    QByteArray show(totalChannels, '\xFF');
+    return show.replace(startChannel - 1, LedInputChannels, Channels());
+}
+
+// A DDP packet as the common sequencers write it: version 1 with push on a frame's last
+// packet, a sequence number, data type 1, device 1, the offset of its first channel in the
+// show (start channel - 1) and its length, then the show's channels from there.
+QByteArray SequencerDdp(const QByteArray &show, int offset, int length, bool push)
+{
+    return QByteArray(1, push ? '\x41' : '\x40') + QByteArray::fromHex("050101")
+        + U32(quint32(offset)) + U16(length) + show.mid(offset, length);
+}
+
+// One packet of an arbitration table: when it arrives, from which source (A, B) with which
+// fields, and which source's picture is shown then ('-' for none). A lights pixel (1, 1), B
+// pixel (2, 1).
+struct ArbitrationStep
+{
+    qint64 Ms;
+    QByteArray Packet;
+    char Shown;
+};
+
+QByteArray SourcePicture(char source)
+{
+    QByteArray channels(LedInputChannels, '\0');
+    channels[source == 'A' ? 0 : 3] = char(255);
+    return channels;
+}
+
+ArbitrationStep Data(qint64 ms, char source, quint8 priority, quint8 sequence, char shown,
+                     quint8 options = 0, quint16 syncAddress = 0)
+{
+    return { ms,
+             E131DataPacket(SourcePicture(source),
+                            { source, priority, syncAddress, sequence, options }),
+             shown };
+}
+
+ArbitrationStep Sync(qint64 ms, char source, quint8 sequence, quint16 syncAddress, char shown)
+{
+    return { ms, E131SyncPacket(source, sequence, syncAddress), shown };
+}
+
+constexpr quint8 Terminated = 0x40, Preview = 0x80;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Protocol)
 Q_DECLARE_METATYPE(LedFrame)
+Q_DECLARE_METATYPE(QList<ArbitrationStep>)
 
 class TestLedPacketDecoding : public QObject
 {
@@ -105,23 +201,26 @@ private slots:
         row("DDP", Ddp, ddp, true);
         row("DDP without push, type undefined", Ddp, Patched(Patched(ddp, 0, "\x40"), 2, "\x00"),
             true);
+        row("DDP type 1 as sequencers write it", Ddp, Patched(ddp, 2, "\x01"), true);
+        row("DDP to all devices", Ddp, Patched(ddp, 3, "\xFF"), true);
         row("DDP with timecode", Ddp,
             Patched(ddp, 0, "\x51").insert(10, QByteArray::fromHex("11223344")), true);
         row("DDP 510 channels", Ddp, DdpPacket(Channels() + QByteArray(78, '\x01')), true);
         row("DDP short header", Ddp, ddp.left(9), false);
         row("DDP data cut short", Ddp, ddp.left(ddp.size() - 1), false);
         row("DDP version 2", Ddp, Patched(ddp, 0, "\x81"), false);
-        row("DDP query", Ddp, Patched(ddp, 0, "\x49"), false);
+        row("DDP query", Ddp, Patched(ddp, 0, "\x43"), false);
         row("DDP reply", Ddp, Patched(ddp, 0, "\x45"), false);
-        row("DDP storage", Ddp, Patched(ddp, 0, "\x43"), false);
+        row("DDP storage", Ddp, Patched(ddp, 0, "\x49"), false);
         row("DDP RGB 16 bits", Ddp, Patched(ddp, 2, "\x0C"), false);
+        row("DDP type 2 (HSL)", Ddp, Patched(ddp, 2, "\x13"), false);
+        row("DDP device 2", Ddp, Patched(ddp, 3, "\x02"), false);
         row("DDP status device", Ddp, Patched(ddp, 3, "\xFB"), false);
-        row("DDP data offset 3", Ddp, Patched(ddp, 7, "\x03"), false);
-        row("DDP length 429", Ddp, DdpPacket(Channels().left(429)), false);
+        row("DDP data beyond the window", Ddp, Patched(ddp, 6, "\x02"), false);
 
-        const QByteArray e131 = E131Packet();
+        const QByteArray e131 = E131DataPacket();
         row("E1.31", E131, e131, true);
-        row("E1.31 512 slots", E131, E131Packet(Channels() + QByteArray(80, '\0')), true);
+        row("E1.31 512 slots", E131, E131DataPacket(Channels() + QByteArray(80, '\0')), true);
         row("E1.31 cut short", E131, e131.left(e131.size() - 1), false);
         row("E1.31 one byte too many", E131, e131 + '\0', false);
         row("E1.31 preamble", E131, Patched(e131, 1, "\x11"), false);
@@ -140,7 +239,7 @@ private slots:
         row("E1.31 increment", E131, Patched(e131, 122, "\x02"), false);
         row("E1.31 count", E131, Patched(e131, 124, "\xB0"), false);
         row("E1.31 start code", E131, Patched(e131, 125, "\xDD"), false);
-        row("E1.31 144 pixels less one slot", E131, E131Packet(Channels().left(431)), false);
+        row("E1.31 144 pixels less one slot", E131, E131DataPacket(Channels().left(431)), false);
 
         const QByteArray art = ArtDmxPacket();
         row("Art-Net", ArtNet, art, true);
@@ -192,12 +291,161 @@ private slots:
         QFETCH(LedFrame, expected);
         for (Protocol protocol : { Ddp, E131, ArtNet }) {
             const QByteArray packet = protocol == Ddp ? DdpPacket()
-                : protocol == E131                    ? E131Packet()
+                : protocol == E131                    ? E131DataPacket()
                                                       : ArtDmxPacket();
             LedFrame frame;
             QVERIFY(Decode(protocol, packet, threshold, frame));
             QVERIFY2(frame == expected, qPrintable(QString::number(protocol)));
         }
+    }
+
+    // Frames gathered from packets as the common sequencers send them, for a player that is
+    // one prop among many: whether each packet makes the window shown, and the picture then.
+    void ddpFramesFromSeveralPackets_data()
+    {
+        QTest::addColumn<int>("startChannel");
+        QTest::addColumn<QList<QByteArray>>("packets");
+        QTest::addColumn<QList<bool>>("shown");
+        const QByteArray alone = Show(LedInputChannels, 1);
+        const QByteArray amongMany = Show(3000, 1201); // the window spans packets 1 and 2
+        // Two frames: until the first push arrives, packets are shown as they come.
+        const auto split = [&amongMany](bool push) {
+            QList<QByteArray> packets;
+            for (int frame = 0; frame < 2; ++frame)
+                packets << SequencerDdp(amongMany, 0, 1440, false)
+                        << SequencerDdp(amongMany, 1440, 1440, false)
+                        << SequencerDdp(amongMany, 2880, 120, push);
+            return packets;
+        };
+        QTest::newRow("one packet with push")
+            << 1 << QList { SequencerDdp(alone, 0, 432, true) } << QList { true };
+        QTest::newRow("frame split over three packets, push on the last")
+            << 1201 << split(true) << QList { true, true, false, false, false, true };
+        QTest::newRow("no push: each packet that reaches the window")
+            << 1201 << split(false) << QList { true, true, false, true, true, false };
+        QTest::newRow("once push is seen, packets without it wait")
+            << 1
+            << QList { SequencerDdp(alone, 0, 200, false), SequencerDdp(alone, 0, 432, true),
+                       SequencerDdp(alone, 0, 200, false), SequencerDdp(alone, 200, 232, true) }
+            << QList { true, true, false, true };
+        QTest::newRow("push with nothing new for the window")
+            << 1201
+            << QList { SequencerDdp(amongMany, 1000, 1440, true),
+                       SequencerDdp(amongMany, 2880, 120, true) }
+            << QList { true, false };
+        QTest::newRow("timecode before the data")
+            << 11
+            << QList { QByteArray::fromHex("51010B01") + U32(10) + U16(432)
+                       + QByteArray::fromHex("11223344") + Channels() }
+            << QList { true };
+    }
+    void ddpFramesFromSeveralPackets()
+    {
+        QFETCH(int, startChannel);
+        QFETCH(QList<QByteArray>, packets);
+        QFETCH(QList<bool>, shown);
+        DdpFrameAssembler assembler;
+        assembler.SetStartChannel(startChannel);
+        for (qsizetype i = 0; i < packets.size(); ++i) {
+            const std::optional<DdpData> data = DecodeDdpData(packets[i]);
+            QVERIFY(data);
+            QCOMPARE(assembler.Take(*data), shown[i]);
+        }
+        LedFrame frame;
+        FrameFromChannels(assembler.Channels(), DefaultLitThreshold, frame);
+        QVERIFY(frame == Lit({ { 1, 1 }, { 2, 2 }, { 18, 8 } }));
+    }
+
+    // E1.31 sources one after another: which source's picture each packet makes shown.
+    void e131SourceArbitration_data()
+    {
+        QTest::addColumn<QList<ArbitrationStep>>("steps");
+        QTest::newRow("the higher priority wins, the lower never shows")
+            << QList { Data(0, 'A', 200, 1, 'A'), Data(10, 'B', 50, 1, '-'),
+                       Data(20, 'A', 200, 2, 'A'), Data(30, 'B', 50, 2, '-') };
+        QTest::newRow("a higher priority that comes later takes over")
+            << QList { Data(0, 'B', 50, 1, 'B'), Data(10, 'A', 200, 1, 'A'),
+                       Data(20, 'B', 50, 2, '-') };
+        QTest::newRow("equal priorities: the first heard keeps the display")
+            << QList { Data(0, 'A', 100, 1, 'A'), Data(10, 'B', 100, 1, '-'),
+                       Data(20, 'A', 100, 2, 'A') };
+        QTest::newRow("silent for more than 2.5 s: the next source takes over")
+            << QList { Data(0, 'A', 200, 1, 'A'), Data(100, 'B', 50, 1, '-'),
+                       Data(2500, 'B', 50, 2, '-'), Data(2501, 'B', 50, 3, 'B'),
+                       Data(2600, 'A', 200, 9, 'A') };
+        QTest::newRow("stream terminated: dropped at once")
+            << QList { Data(0, 'A', 200, 1, 'A'), Data(10, 'B', 50, 1, '-'),
+                       Data(20, 'A', 200, 2, '-', Terminated), Data(30, 'B', 50, 2, 'B') };
+        QTest::newRow("late sequence numbers are discarded, per source")
+            << QList { Data(0, 'A', 100, 100, 'A'), Data(1, 'A', 100, 99, '-'),
+                       Data(2, 'A', 100, 100, '-'), Data(3, 'A', 100, 81, '-'),
+                       Data(4, 'A', 100, 80, 'A'),  Data(5, 'B', 200, 3, 'B'),
+                       Data(6, 'B', 200, 4, 'B') };
+        QTest::newRow("sequence numbers wrap")
+            << QList { Data(0, 'A', 100, 250, 'A'), Data(1, 'A', 100, 255, 'A'),
+                       Data(2, 'A', 100, 0, 'A'), Data(3, 'A', 100, 5, 'A') };
+        QTest::newRow("preview data is not shown")
+            << QList { Data(0, 'A', 100, 1, '-', Preview), Data(1, 'A', 100, 2, 'A') };
+        QTest::newRow("synchronised data waits for its synchronisation")
+            << QList { Data(0, 'A', 100, 1, '-', 0, 7), Sync(1, 'A', 1, 7, 'A'),
+                       Data(2, 'A', 100, 2, '-', 0, 7), Sync(3, 'A', 2, 8, '-'),
+                       Sync(4, 'A', 3, 7, 'A'),         Sync(5, 'A', 4, 7, '-'),
+                       Data(6, 'A', 100, 3, 'A') };
+        QTest::newRow("another source's synchronisation releases nothing")
+            << QList { Data(0, 'A', 200, 1, '-', 0, 7), Data(1, 'B', 50, 1, '-', 0, 7),
+                       Sync(2, 'B', 1, 7, '-'), Sync(3, 'A', 1, 7, 'A') };
+        QTest::newRow("without synchronisation for 2.5 s data shows at once")
+            << QList { Data(0, 'A', 100, 1, '-', 0, 7), Data(1000, 'A', 100, 2, '-', 0, 7),
+                       Data(2000, 'A', 100, 3, '-', 0, 7), Data(2600, 'A', 100, 4, 'A', 0, 7) };
+    }
+    void e131SourceArbitration()
+    {
+        QFETCH(QList<ArbitrationStep>, steps);
+        E131SourceArbiter arbiter;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const std::optional<E131Packet> packet = DecodeE131Packet(steps[i].Packet);
+            QVERIFY2(packet, qPrintable(QString::number(i)));
+            const QByteArrayView channels = arbiter.Take(*packet, steps[i].Ms);
+            const char shown = channels.isEmpty()
+                ? '-'
+                : (channels.toByteArray().left(LedInputChannels) == SourcePicture('A') ? 'A' : 'B');
+            QVERIFY2(shown == steps[i].Shown,
+                     qPrintable(QStringLiteral("packet %1 showed %2").arg(i).arg(shown)));
+        }
+    }
+
+    // A flood of made-up sources cannot grow the table; the first ones stay.
+    void e131SourcesAreLimited()
+    {
+        E131SourceArbiter arbiter;
+        for (int n = 0; n < 100; ++n) {
+            const std::optional<E131Packet> packet
+                = DecodeE131Packet(E131DataPacket(Channels(), { char(n), 100, 0, 1, 0 }));
+            QVERIFY(!arbiter.Take(*packet, 0).isEmpty() == (n == 0));
+        }
+        QCOMPARE(arbiter.SourceCount(), E131SourceArbiter::MaxSources);
+    }
+
+    void artPolls_data()
+    {
+        QTest::addColumn<QByteArray>("packet");
+        QTest::addColumn<bool>("answered");
+        const QByteArray poll = QByteArray("Art-Net\0", 8) + QByteArray::fromHex("0020000E0000");
+        const QByteArray targeted = Patched(poll, 12, "\x20") + U16(0x0600) + U16(0x0500);
+        QTest::newRow("poll") << poll << true;
+        QTest::newRow("short poll") << poll.left(12) << true;
+        QTest::newRow("targeted, in range") << targeted << true;
+        QTest::newRow("targeted, above") << Patched(targeted, 14, "\x05\x38") << false;
+        QTest::newRow("targeted, below") << Patched(targeted, 16, "\x05\x3A") << false;
+        QTest::newRow("version 13") << Patched(poll, 11, "\x0D") << false;
+        QTest::newRow("reply op code") << Patched(poll, 9, "\x21") << false;
+        QTest::newRow("ArtDmx") << ArtDmxPacket() << false;
+    }
+    void artPolls()
+    {
+        QFETCH(QByteArray, packet);
+        QFETCH(bool, answered);
+        QCOMPARE(IsArtPollFor(packet, PortAddress), answered);
     }
 };
 

@@ -7,6 +7,7 @@ LedFrame CurrentFrame;
 LedFrame LastFrame;
 bool TransitionPending = false;
 quint8 TransitionType = 0;
+LedFrame ProducersFrame;
 bool UdpInputHandedBack = false;
 
 namespace {
@@ -37,8 +38,14 @@ void SetFrameListener(std::function<void(const LedFrame &)> listener)
 
 void OutputFrame(bool Force, bool Keep)
 {
-    if (Config.InputMode == InputModeNames[1] && !Force && !UdpInputHandedBack)
+    if (Config.InputMode == InputModeNames[1] && !Force && !UdpInputHandedBack) {
+        // Cleared as after a delivery, so that the next picture starts clean and the one kept
+        // is the producer's own, not the sum of all it drew while held back.
+        ProducersFrame = CurrentFrame;
+        if (!Keep)
+            CurrentFrame.Clear();
         return;
+    }
 
     if (TransitionPending) {
         // Cleared first: the transition's own steps come back through here and must deliver.
@@ -47,6 +54,8 @@ void OutputFrame(bool Force, bool Keep)
     }
 
     LastFrame = CurrentFrame;
+    if (!Force)
+        ProducersFrame = CurrentFrame;
     if (frameListener)
         frameListener(LastFrame);
     if (!Config.OutputEnabled)

@@ -17,6 +17,9 @@ extern LedFrame LastFrame;
 extern bool TransitionPending;
 // Index in the transition list, 0..6.
 extern quint8 TransitionType;
+// The picture the player's own producers offered last, delivered or held back by the "UDP-Port"
+// input mode: what the display shows at once when the UDP input hands it back.
+extern LedFrame ProducersFrame;
 // Set while the "UDP-Port" input mode has handed the display back to the player's own
 // producers because the UDP input's time-out ran out without a frame; cleared by its next
 // frame. Never set without a time-out.
@@ -32,8 +35,8 @@ void SetFrameListener(std::function<void(const LedFrame &frame)> listener);
 
 // Delivers CurrentFrame to the simulation and every active plug-in. Force delivers even in
 // the "UDP-Port" input mode (only the UDP input passes it; others get through there only
-// while the input has handed the display back); Keep leaves CurrentFrame as it is
-// afterwards (only a click in the simulation passes it).
+// while the input has handed the display back, and are kept in ProducersFrame meanwhile); Keep
+// leaves CurrentFrame as it is afterwards (only a click in the simulation passes it).
 void OutputFrame(bool Force, bool Keep);
 
 // A click on simulation cell 0..143 toggles that LED and shows the picture, keeping it.

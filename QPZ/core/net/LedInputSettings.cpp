@@ -41,6 +41,8 @@ LedInputSettings LoadLedInputSettings()
     s.E131 = Switch(store, LedInputKeys::E131);
     s.ArtNet = Switch(store, LedInputKeys::ArtNet);
     s.DdpPort = quint16(Number(store, LedInputKeys::DdpPort, 1, 65535, defaults.DdpPort));
+    s.DdpStartChannel = Number(store, LedInputKeys::DdpStartChannel, 1, MaxDdpStartChannel,
+                               defaults.DdpStartChannel);
     s.E131Port = quint16(Number(store, LedInputKeys::E131Port, 1, 65535, defaults.E131Port));
     s.ArtNetPort = quint16(Number(store, LedInputKeys::ArtNetPort, 1, 65535, defaults.ArtNetPort));
     s.Threshold = Number(store, LedInputKeys::Threshold, 0, 255, defaults.Threshold);
@@ -61,6 +63,7 @@ void SaveLedInputSettings(const LedInputSettings &s)
     Put(store, LedInputKeys::E131, s.E131);
     Put(store, LedInputKeys::ArtNet, s.ArtNet);
     Put(store, LedInputKeys::DdpPort, s.DdpPort);
+    Put(store, LedInputKeys::DdpStartChannel, s.DdpStartChannel);
     Put(store, LedInputKeys::E131Port, s.E131Port);
     Put(store, LedInputKeys::ArtNetPort, s.ArtNetPort);
     Put(store, LedInputKeys::Threshold, s.Threshold);

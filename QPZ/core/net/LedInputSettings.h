@@ -2,16 +2,19 @@
 
 #include <QtGlobal>
 
+#include <limits>
+
 // The settings of the UDP input beyond its own port, kept in the player's section of the
 // per-user settings store: which LED protocols it accepts (each off unless switched on), their
-// ports and universes, the threshold at which a channel lights its pixel, and the time-out
-// after which the "UDP-Port" mode hands the display back to the playlist (0 = never).
+// ports, universes and DDP start channel, the threshold at which a channel lights its pixel, and
+// the time-out after which the "UDP-Port" mode hands the display back to the playlist (0 = never).
 struct LedInputSettings
 {
     bool Ddp = false;
     bool E131 = false;
     bool ArtNet = false;
     quint16 DdpPort = 4048;
+    int DdpStartChannel = 1; // the sender's channel that lights pixel 1's red, from 1
     quint16 E131Port = 5568;
     quint16 ArtNetPort = 6454;
     int Threshold = 127; // 0..255; a pixel is lit when a channel is above it
@@ -23,12 +26,15 @@ struct LedInputSettings
     bool operator==(const LedInputSettings &) const = default;
 };
 
+inline constexpr int MaxDdpStartChannel = std::numeric_limits<int>::max();
+
 // The keys, below the player's section.
 namespace LedInputKeys {
 inline constexpr char Ddp[] = "LedInput/DDP";
 inline constexpr char E131[] = "LedInput/E131";
 inline constexpr char ArtNet[] = "LedInput/ArtNet";
 inline constexpr char DdpPort[] = "LedInput/DDPPort";
+inline constexpr char DdpStartChannel[] = "LedInput/DdpStartChannel";
 inline constexpr char E131Port[] = "LedInput/E131Port";
 inline constexpr char ArtNetPort[] = "LedInput/ArtNetPort";
 inline constexpr char Threshold[] = "LedInput/Threshold";

@@ -19,31 +19,53 @@ quint32 U32BE(QByteArrayView bytes, qsizetype at)
     return quint32(U16BE(bytes, at)) << 16 | U16BE(bytes, at + 2);
 }
 
-// DDP
+// DDP: the flags byte is V V x T S R Q P (version, timecode, storage, reply, query, push).
 constexpr int DdpHeaderSize = 10;
 constexpr int DdpTimecodeSize = 4; // present when the timecode flag is set
 constexpr quint8 DdpVersionMask = 0xC0, DdpVersion1 = 0x40;
-constexpr quint8 DdpTimecode = 0x10, DdpStorage = 0x02, DdpReply = 0x04, DdpQuery = 0x08;
-constexpr quint8 DdpTypeUndefined = 0x00, DdpTypeRgb8 = 0x0B;
-constexpr quint8 DdpDefaultOutput = 1;
+constexpr quint8 DdpTimecode = 0x10, DdpStorage = 0x08, DdpReply = 0x04, DdpQuery = 0x02,
+                 DdpPush = 0x01;
+constexpr quint8 DdpTypeUndefined = 0x00, DdpTypeRgbLegacy = 0x01, DdpTypeRgb8 = 0x0B;
+constexpr quint8 DdpDefaultOutput = 1, DdpAllOutputs = 255;
 
-// E1.31: offsets of the fields in a data packet.
+// E1.31: offsets of the fields.
 constexpr char AcnIdentifier[12] = { 'A', 'S', 'C', '-', 'E', '1', '.', '1', '7', 0, 0, 0 };
-constexpr int E131RootLayerStart = 16, E131FramingLayerStart = 38, E131DmpLayerStart = 115;
-constexpr int E131OptionsAt = 112, E131UniverseAt = 113;
+constexpr int E131RootLayerStart = 16, E131RootVectorAt = 18, E131CidAt = 22;
+constexpr int E131FramingLayerStart = 38, E131FramingVectorAt = 40;
+constexpr quint32 E131RootData = 0x00000004, E131RootExtended = 0x00000008;
+constexpr quint32 E131FramingData = 0x00000002, E131FramingSync = 0x00000001;
+// Data packet
+constexpr int E131PriorityAt = 108, E131SyncAddressAt = 109, E131SequenceAt = 111;
+constexpr int E131OptionsAt = 112, E131UniverseAt = 113, E131DmpLayerStart = 115;
 constexpr int E131StartCodeAt = 125; // the first property value; the channels follow it
 constexpr quint8 E131PreviewData = 0x80, E131StreamTerminated = 0x40;
+// Synchronisation packet
+constexpr int E131SyncSequenceAt = 44, E131SyncSyncAddressAt = 45, E131SyncPacketSize = 49;
 
 // Art-Net
 constexpr char ArtNetId[8] = { 'A', 'r', 't', '-', 'N', 'e', 't', 0 };
+constexpr int ArtNetHeaderSize = 12; // id, op code, protocol version
 constexpr int ArtDmxHeaderSize = 18;
 constexpr int ArtNetMinimumVersion = 14;
+constexpr quint16 OpDmx = 0x5000, OpPoll = 0x2000;
+constexpr quint8 ArtPollTargeted = 0x20;
+constexpr int ArtPollTargetSize = 18; // up to the bottom of the targeted port-address range
 
 // E1.31 "flags and length": flags 7, the length counted from the field to the datagram's end.
 bool LayerFits(QByteArrayView datagram, int layerStart)
 {
     const quint16 value = U16BE(datagram, layerStart);
     return (value >> 12) == 0x7 && (value & 0x0FFF) == datagram.size() - layerStart;
+}
+
+// The op code of an Art-Net packet of a protocol version that is understood.
+std::optional<quint16> ArtNetOpCode(QByteArrayView datagram)
+{
+    if (datagram.size() < ArtNetHeaderSize
+        || std::memcmp(datagram.data(), ArtNetId, sizeof ArtNetId) != 0
+        || U16BE(datagram, 10) < ArtNetMinimumVersion)
+        return std::nullopt;
+    return quint16(U8(datagram, 8) | U8(datagram, 9) << 8); // little-endian, unlike the rest
 }
 
 } // namespace
@@ -57,60 +79,90 @@ void FrameFromChannels(const char *channels, int threshold, LedFrame &frame)
                       channel[0] > threshold || channel[1] > threshold || channel[2] > threshold);
 }
 
-bool DecodeDdpFrame(QByteArrayView datagram, int threshold, LedFrame &frame)
+std::optional<DdpData> DecodeDdpData(QByteArrayView datagram)
 {
     if (datagram.size() < DdpHeaderSize)
-        return false;
+        return std::nullopt;
     const quint8 flags = U8(datagram, 0);
     if ((flags & DdpVersionMask) != DdpVersion1 || (flags & (DdpStorage | DdpReply | DdpQuery)))
-        return false;
+        return std::nullopt;
     const quint8 type = U8(datagram, 2);
-    if ((type != DdpTypeRgb8 && type != DdpTypeUndefined) || U8(datagram, 3) != DdpDefaultOutput)
-        return false;
+    const quint8 device = U8(datagram, 3);
+    if ((type != DdpTypeRgb8 && type != DdpTypeRgbLegacy && type != DdpTypeUndefined)
+        || (device != DdpDefaultOutput && device != DdpAllOutputs))
+        return std::nullopt;
     const int header = DdpHeaderSize + ((flags & DdpTimecode) ? DdpTimecodeSize : 0);
-    const quint32 offset = U32BE(datagram, 4);
     const int length = U16BE(datagram, 8);
-    if (offset != 0 || length < LedInputChannels || datagram.size() < header + length)
-        return false;
-    FrameFromChannels(datagram.data() + header, threshold, frame);
-    return true;
+    if (datagram.size() < header + length)
+        return std::nullopt;
+    return DdpData { U32BE(datagram, 4), datagram.sliced(header, length), bool(flags & DdpPush) };
 }
 
-bool DecodeE131Frame(QByteArrayView datagram, quint16 universe, int threshold, LedFrame &frame)
+std::optional<E131Packet> DecodeE131Packet(QByteArrayView datagram)
 {
-    if (datagram.size() < E131StartCodeAt + 1 + LedInputChannels)
-        return false;
-    const bool root = U16BE(datagram, 0) == 0x0010 && U16BE(datagram, 2) == 0x0000
-        && std::memcmp(datagram.data() + 4, AcnIdentifier, sizeof AcnIdentifier) == 0
-        && LayerFits(datagram, E131RootLayerStart) && U32BE(datagram, 18) == 0x00000004;
-    const bool framing = LayerFits(datagram, E131FramingLayerStart)
-        && U32BE(datagram, 40) == 0x00000002
-        && !(U8(datagram, E131OptionsAt) & (E131PreviewData | E131StreamTerminated))
-        && U16BE(datagram, E131UniverseAt) == universe;
-    const bool dmp = LayerFits(datagram, E131DmpLayerStart) && U8(datagram, 117) == 0x02
+    if (datagram.size() < E131SyncPacketSize || U16BE(datagram, 0) != 0x0010
+        || U16BE(datagram, 2) != 0x0000
+        || std::memcmp(datagram.data() + 4, AcnIdentifier, sizeof AcnIdentifier) != 0
+        || !LayerFits(datagram, E131RootLayerStart) || !LayerFits(datagram, E131FramingLayerStart))
+        return std::nullopt;
+    E131Packet packet;
+    packet.Cid = QUuid::fromRfc4122(datagram.sliced(E131CidAt, 16));
+    const quint32 rootVector = U32BE(datagram, E131RootVectorAt);
+    const quint32 framingVector = U32BE(datagram, E131FramingVectorAt);
+    if (rootVector == E131RootExtended && framingVector == E131FramingSync) {
+        if (datagram.size() != E131SyncPacketSize)
+            return std::nullopt;
+        packet.Type = E131Packet::Kind::Sync;
+        packet.Sequence = U8(datagram, E131SyncSequenceAt);
+        packet.SyncAddress = U16BE(datagram, E131SyncSyncAddressAt);
+        return packet;
+    }
+    if (rootVector != E131RootData || framingVector != E131FramingData
+        || datagram.size() < E131DmpLayerStart)
+        return std::nullopt;
+    const quint8 options = U8(datagram, E131OptionsAt);
+    packet.Priority = U8(datagram, E131PriorityAt);
+    packet.SyncAddress = U16BE(datagram, E131SyncAddressAt);
+    packet.Sequence = U8(datagram, E131SequenceAt);
+    packet.Preview = options & E131PreviewData;
+    packet.StreamTerminated = options & E131StreamTerminated;
+    packet.Universe = U16BE(datagram, E131UniverseAt);
+    if (packet.StreamTerminated)
+        return packet;
+    const bool dmp = datagram.size() >= E131StartCodeAt + 1 + LedInputChannels
+        && LayerFits(datagram, E131DmpLayerStart) && U8(datagram, 117) == 0x02
         && U8(datagram, 118) == 0xA1 && U16BE(datagram, 119) == 0 && U16BE(datagram, 121) == 1
         && U16BE(datagram, 123) == datagram.size() - E131StartCodeAt
         && U8(datagram, E131StartCodeAt) == 0;
-    if (!root || !framing || !dmp)
-        return false;
-    FrameFromChannels(datagram.data() + E131StartCodeAt + 1, threshold, frame);
-    return true;
+    if (!dmp)
+        return std::nullopt;
+    packet.Channels = datagram.sliced(E131StartCodeAt + 1);
+    return packet;
 }
 
 bool DecodeArtDmxFrame(QByteArrayView datagram, quint16 portAddress, int threshold, LedFrame &frame)
 {
-    if (datagram.size() < ArtDmxHeaderSize
-        || std::memcmp(datagram.data(), ArtNetId, sizeof ArtNetId) != 0)
+    if (datagram.size() < ArtDmxHeaderSize || ArtNetOpCode(datagram) != OpDmx)
         return false;
-    const quint16 opCode = quint16(U8(datagram, 8) | U8(datagram, 9) << 8);
     const quint16 address = quint16(U8(datagram, 15) << 8 | U8(datagram, 14)); // net, SubUni
     const int length = U16BE(datagram, 16);
-    if (opCode != 0x5000 || U16BE(datagram, 10) < ArtNetMinimumVersion || U8(datagram, 15) > 0x7F
-        || address != portAddress)
+    if (U8(datagram, 15) > 0x7F || address != portAddress)
         return false;
     if (length < LedInputChannels || length > 512 || length % 2
         || datagram.size() < ArtDmxHeaderSize + length)
         return false;
     FrameFromChannels(datagram.data() + ArtDmxHeaderSize, threshold, frame);
     return true;
+}
+
+bool IsArtPollFor(QByteArrayView datagram, quint16 portAddress)
+{
+    if (ArtNetOpCode(datagram) != OpPoll)
+        return false;
+    // Fields a short poll leaves out count as 0; a targeted poll names the range it asks.
+    const quint8 flags = datagram.size() > 12 ? U8(datagram, 12) : 0;
+    if (!(flags & ArtPollTargeted) || datagram.size() < ArtPollTargetSize)
+        return true;
+    const quint16 top = U16BE(datagram, 14), bottom = U16BE(datagram, 16);
+    return bottom <= portAddress && portAddress <= top;
 }

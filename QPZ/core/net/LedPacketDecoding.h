@@ -3,32 +3,60 @@
 #include "display/LedFrame.h"
 
 #include <QByteArrayView>
+#include <QUuid>
 #include <QtGlobal>
 
-// Frames from the common LED network protocols: one datagram carries the whole picture as 144
-// pixels of three channels (432 bytes), row 1 first and within a row column 1 first, as the
+#include <optional>
+
+// The datagrams of the common LED network protocols as the UDP input reads them. The picture is
+// 144 pixels of three channels (432 bytes), row 1 first and within a row column 1 first, as the
 // LED network outputs send it. A pixel is lit when any of its channels is above the threshold.
 //
-// Each decoder checks the datagram against the protocol's layout and writes frame only when it
-// is valid; anything else (a query, a foreign universe, a partial update) returns false and
-// leaves frame as it was. The decoders touch no socket, so they can be tested on bytes alone.
+// Each decoder checks the datagram against the protocol's layout; anything that does not fit
+// (a query, a foreign universe, a packet cut short) is refused. The decoders touch no socket,
+// so they can be tested on bytes alone; the views they return point into the datagram.
 
 inline constexpr int LedInputChannels = LedFrame::Columns * LedFrame::Rows * 3;
 inline constexpr int DefaultLitThreshold = 127;
 
-// DDP: version 1 without query, reply or storage flags, data type RGB 8 bits (or undefined),
-// the default output device, data offset 0 and at least 432 data bytes, all present.
-bool DecodeDdpFrame(QByteArrayView datagram, int threshold, LedFrame &frame);
+// DDP data: version 1 without query, reply or storage flags, a data type whose channels are
+// 8-bit RGB (undefined 0x00, RGB 8 bits 0x0B, or 0x01 as common sequencers write it), output
+// device 1 (the default) or 255 (all), and all the data the header announces.
+struct DdpData
+{
+    quint32 Offset = 0; // of the first data byte among the sender's channels, from 0
+    QByteArrayView Data;
+    bool Push = false; // the sender's frame is complete: show it
+};
+std::optional<DdpData> DecodeDdpData(QByteArrayView datagram);
 
-// E1.31 data packet for the universe: every layer's flags, length and vector, the DMP
-// address layout (0xA1, first address 0, increment 1), start code 0 and at least 432 slots.
-// Preview data and the stream-terminated notice are not shown.
-bool DecodeE131Frame(QByteArrayView datagram, quint16 universe, int threshold, LedFrame &frame);
+// E1.31: a data packet (every layer's flags, length and vector, the DMP address layout 0xA1,
+// first address 0, increment 1, start code 0, at least 432 slots), or a universe
+// synchronisation packet. A data packet that ends its stream needs no slots.
+struct E131Packet
+{
+    enum class Kind { Data, Sync };
+    Kind Type = Kind::Data;
+    QUuid Cid; // the source
+    quint8 Sequence = 0;
+    quint16 SyncAddress = 0; // of a data packet, 0 when the source does not synchronise
+    // Data packets only.
+    quint8 Priority = 0;
+    bool Preview = false;
+    bool StreamTerminated = false;
+    quint16 Universe = 0;
+    QByteArrayView Channels; // the slots after the start code, empty when the stream ends
+};
+std::optional<E131Packet> DecodeE131Packet(QByteArrayView datagram);
 
 // ArtDmx for the 15-bit port address (net, sub-net, universe): "Art-Net", op code 0x5000,
 // protocol version 14 or later, an even length of 2..512 that the datagram holds, at least 432.
 bool DecodeArtDmxFrame(QByteArrayView datagram, quint16 portAddress, int threshold,
                        LedFrame &frame);
+
+// ArtPoll (op code 0x2000, protocol version 14 or later) that asks a node of the port
+// address: every poll, or a targeted one whose port-address range holds it.
+bool IsArtPollFor(QByteArrayView datagram, quint16 portAddress);
 
 // The picture in 432 channel bytes.
 void FrameFromChannels(const char *channels, int threshold, LedFrame &frame);

@@ -3,11 +3,14 @@
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
 #include "net/DatagramBatchReader.h"
+#include "net/LedArtPollReply.h"
 #include "net/LedPacketDecoding.h"
 #include "net/LiveInputTakeover.h"
 
-#include <QNetworkDatagram>
+#include <QNetworkInterface>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,17 +25,43 @@ QHostAddress E131Group(quint16 universe)
     return QHostAddress(quint32(239) << 24 | quint32(255) << 16 | universe);
 }
 
+QHostAddress Ipv4(const QHostAddress &address)
+{
+    // A socket bound to any address may report IPv4 addresses as IPv4-mapped IPv6 ones.
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    return isIpv4 ? QHostAddress(ipv4) : QHostAddress();
+}
+
+// The player's address as the poller sees it: where the poll was sent to, unless that was a
+// broadcast, else the address of the interface whose network holds the poller.
+QHostAddress AddressFacing(const QNetworkDatagram &poll)
+{
+    const QHostAddress destination = Ipv4(poll.destinationAddress());
+    if (!destination.isNull() && !destination.isBroadcast() && !destination.isMulticast()
+        && QNetworkInterface::allAddresses().contains(destination))
+        return destination;
+    const QHostAddress poller = Ipv4(poll.senderAddress());
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces())
+        for (const QNetworkAddressEntry &entry : interface.addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol
+                && poller.isInSubnet(entry.ip(), entry.prefixLength()))
+                return entry.ip();
+    return QHostAddress(QHostAddress::AnyIPv4);
+}
+
 } // namespace
 
 LedProtocolInput::LedProtocolInput(LiveInputTakeover &takeover, QObject *parent)
     : QObject(parent), m_takeover(takeover)
 {
+    m_clock.start();
     for (int p = 0; p < ProtocolCount; ++p) {
         const Protocol protocol = Protocol(p);
         new DatagramBatchReader(
             m_sockets[p],
             [this, protocol](const QNetworkDatagram &datagram) {
-                return Config.InputMode == InputModeNames[1] && Decode(protocol, datagram.data());
+                return Config.InputMode == InputModeNames[1] && Receive(protocol, datagram);
             },
             [this, protocol](const QHostAddress &sender) {
                 m_takeover.Show(ProtocolNames[protocol], sender);
@@ -43,11 +72,16 @@ LedProtocolInput::LedProtocolInput(LiveInputTakeover &takeover, QObject *parent)
 
 void LedProtocolInput::Apply(const LedInputSettings &settings)
 {
-    Listen(Ddp, settings.Ddp, settings.DdpPort);
-    Listen(E131, settings.E131, settings.E131Port);
-    Listen(ArtNet, settings.ArtNet, settings.ArtNetPort);
+    if (settings.DdpStartChannel != m_settings.DdpStartChannel)
+        m_ddp.SetStartChannel(settings.DdpStartChannel);
+    if (settings.E131Universe != m_settings.E131Universe)
+        m_e131.Reset();
+    const bool listening = Config.InputMode == InputModeNames[1];
+    Listen(Ddp, listening && settings.Ddp, settings.DdpPort);
+    Listen(E131, listening && settings.E131, settings.E131Port);
+    Listen(ArtNet, listening && settings.ArtNet, settings.ArtNetPort);
     m_settings = settings;
-    FollowE131Group(settings.E131 && settings.E131Multicast ? settings.E131Universe : 0);
+    FollowE131Groups(settings.E131Universe, m_syncAddress);
 }
 
 void LedProtocolInput::Listen(Protocol protocol, bool on, quint16 port)
@@ -58,8 +92,14 @@ void LedProtocolInput::Listen(Protocol protocol, bool on, quint16 port)
         return;
     if (bound) {
         socket.close();
-        if (protocol == E131)
-            m_joinedUniverse = 0;
+        // A sender met again later starts afresh.
+        if (protocol == Ddp)
+            m_ddp.Reset();
+        if (protocol == E131) {
+            m_joinedGroups = {};
+            m_syncAddress = 0;
+            m_e131.Reset();
+        }
     }
     if (!on)
         return;
@@ -72,31 +112,78 @@ void LedProtocolInput::Listen(Protocol protocol, bool on, quint16 port)
                            QVariant(ReceiveBufferBytes));
 }
 
-void LedProtocolInput::FollowE131Group(quint16 universe)
+void LedProtocolInput::FollowE131Groups(quint16 universe, quint16 syncAddress)
 {
     QUdpSocket &socket = m_sockets[E131];
-    if (universe == m_joinedUniverse || socket.state() != QAbstractSocket::BoundState)
-        return;
-    if (m_joinedUniverse != 0)
-        socket.leaveMulticastGroup(E131Group(m_joinedUniverse));
-    m_joinedUniverse = 0;
-    // Without a multicast route the join fails; unicast frames still arrive.
-    if (universe != 0 && socket.joinMulticastGroup(E131Group(universe)))
-        m_joinedUniverse = universe;
+    if (!m_settings.E131Multicast || socket.state() != QAbstractSocket::BoundState)
+        universe = syncAddress = 0;
+    if (syncAddress == universe)
+        syncAddress = 0;
+    const std::array<quint16, 2> wanted = { universe, syncAddress };
+    for (quint16 &joined : m_joinedGroups) {
+        if (joined != 0 && std::ranges::find(wanted, joined) == wanted.end()) {
+            socket.leaveMulticastGroup(E131Group(joined));
+            joined = 0;
+        }
+    }
+    for (const quint16 group : wanted) {
+        if (group == 0 || std::ranges::find(m_joinedGroups, group) != m_joinedGroups.end())
+            continue;
+        // Without a multicast route the join fails; unicast frames still arrive.
+        if (socket.joinMulticastGroup(E131Group(group)))
+            *std::ranges::find(m_joinedGroups, quint16(0)) = group;
+    }
 }
 
-bool LedProtocolInput::Decode(Protocol protocol, QByteArrayView datagram) const
+bool LedProtocolInput::Receive(Protocol protocol, const QNetworkDatagram &datagram)
 {
-    const int threshold = m_settings.Threshold;
     switch (protocol) {
     case Ddp:
-        return DecodeDdpFrame(datagram, threshold, CurrentFrame);
+        return ReceiveDdp(datagram.data());
     case E131:
-        return DecodeE131Frame(datagram, m_settings.E131Universe, threshold, CurrentFrame);
+        return ReceiveE131(datagram.data());
     case ArtNet:
-        return DecodeArtDmxFrame(datagram, m_settings.ArtNetUniverse, threshold, CurrentFrame);
+        return ReceiveArtNet(datagram);
     case ProtocolCount:
         break;
     }
     return false;
+}
+
+bool LedProtocolInput::ReceiveDdp(QByteArrayView datagram)
+{
+    const std::optional<DdpData> packet = DecodeDdpData(datagram);
+    if (!packet || !m_ddp.Take(*packet))
+        return false;
+    FrameFromChannels(m_ddp.Channels(), m_settings.Threshold, CurrentFrame);
+    return true;
+}
+
+bool LedProtocolInput::ReceiveE131(QByteArrayView datagram)
+{
+    const std::optional<E131Packet> packet = DecodeE131Packet(datagram);
+    if (!packet
+        || (packet->Type == E131Packet::Kind::Data && packet->Universe != m_settings.E131Universe))
+        return false;
+    if (packet->Type == E131Packet::Kind::Data && packet->SyncAddress != m_syncAddress) {
+        m_syncAddress = packet->SyncAddress;
+        FollowE131Groups(m_settings.E131Universe, m_syncAddress);
+    }
+    const QByteArrayView channels = m_e131.Take(*packet, m_clock.elapsed());
+    if (channels.isEmpty())
+        return false;
+    FrameFromChannels(channels.data(), m_settings.Threshold, CurrentFrame);
+    return true;
+}
+
+bool LedProtocolInput::ReceiveArtNet(const QNetworkDatagram &datagram)
+{
+    const QByteArray bytes = datagram.data();
+    if (IsArtPollFor(bytes, m_settings.ArtNetUniverse)) {
+        m_sockets[ArtNet].writeDatagram(
+            BuildArtPollReply(AddressFacing(datagram), m_settings.ArtNetUniverse),
+            Ipv4(datagram.senderAddress()), ArtNetProtocolPort);
+        return false;
+    }
+    return DecodeArtDmxFrame(bytes, m_settings.ArtNetUniverse, m_settings.Threshold, CurrentFrame);
 }

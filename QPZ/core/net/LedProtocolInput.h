@@ -1,7 +1,11 @@
 #pragma once
 
+#include "net/LedDdpAssembly.h"
+#include "net/LedE131Arbitration.h"
 #include "net/LedInputSettings.h"
 
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
 #include <QObject>
 #include <QUdpSocket>
 
@@ -10,11 +14,14 @@
 class LiveInputTakeover;
 
 // The endpoints of the UDP input for the LED protocols (DDP, E1.31, Art-Net), each bound to
-// its port only while the protocol is switched on. In the "UDP-Port" input mode every valid
+// its port only while the protocol is switched on and the input mode is "UDP-Port". Every
 // frame is shown through the takeover, exactly as a frame of the player's own format, and a
-// flood is read in batches as for that format; in the other mode datagrams are read and
-// dropped. E1.31 also joins the multicast group of its universe unless that is switched off,
-// where the network allows it.
+// flood is read in batches as for that format.
+//
+// DDP frames are gathered from packets at any offset (DdpFrameAssembler); E1.31 sources are
+// arbitrated (E131SourceArbiter), and E1.31 also joins the multicast groups of its universe and
+// of the synchronisation address its sources name, unless that is switched off, where the
+// network allows it. Art-Net answers polls, so that controllers find the player.
 class LedProtocolInput : public QObject
 {
     Q_OBJECT
@@ -22,8 +29,8 @@ class LedProtocolInput : public QObject
 public:
     explicit LedProtocolInput(LiveInputTakeover &takeover, QObject *parent = nullptr);
 
-    // Binds, moves or closes each endpoint to match settings. Failures are silent, as for the
-    // own format: that protocol then receives nothing.
+    // Binds, moves or closes each endpoint to match settings and the input mode. Failures are
+    // silent, as for the own format: that protocol then receives nothing.
     void Apply(const LedInputSettings &settings);
     const LedInputSettings &Settings() const { return m_settings; }
     // The local port of a protocol's endpoint, 0 while it is closed.
@@ -35,11 +42,20 @@ private:
     enum Protocol { Ddp, E131, ArtNet, ProtocolCount };
 
     void Listen(Protocol protocol, bool on, quint16 port);
-    void FollowE131Group(quint16 universe);
-    bool Decode(Protocol protocol, QByteArrayView datagram) const;
+    void FollowE131Groups(quint16 universe, quint16 syncAddress);
+    // Decodes a datagram into CurrentFrame; false when there is no frame to show now.
+    bool Receive(Protocol protocol, const QNetworkDatagram &datagram);
+    bool ReceiveDdp(QByteArrayView datagram);
+    bool ReceiveE131(QByteArrayView datagram);
+    bool ReceiveArtNet(const QNetworkDatagram &datagram);
 
     LiveInputTakeover &m_takeover;
     LedInputSettings m_settings;
     std::array<QUdpSocket, ProtocolCount> m_sockets;
-    quint16 m_joinedUniverse = 0; // the E1.31 group joined, 0 for none
+    // The E1.31 groups joined: the universe's and a synchronisation address; 0 for none.
+    std::array<quint16, 2> m_joinedGroups {};
+    quint16 m_syncAddress = 0; // the one the E1.31 data named last
+    DdpFrameAssembler m_ddp;
+    E131SourceArbiter m_e131;
+    QElapsedTimer m_clock; // the arrival times the arbitration goes by
 };

@@ -76,8 +76,9 @@ void LiveInputTakeover::CheckSilence()
     }
     UdpInputHandedBack = true;
     m_source.clear();
-    // The producers kept switching pixels on while they were held back; they start clean.
-    CurrentFrame.Clear();
     ReportStatus(QStringLiteral("UDP input: no frames for %1 s, playlist resumed")
                      .arg(QString::number(m_timeoutMs / 1000.0)));
+    // The playlist's picture now, not with its next frame, which may be seconds away.
+    CurrentFrame = ProducersFrame;
+    OutputFrame(false, false);
 }

@@ -2,6 +2,7 @@
 
 #include "config/ConfigRecord.h"
 #include "log/UserMessages.h"
+#include "shell/ApplyConfig.h"
 #include "shell/CommandLine.h"
 #include "timing/FrameTimingReport.h"
 #include "util/TextNumbers.h"
@@ -59,6 +60,7 @@ RemoteOutcome SetInputMode(const QString &line)
     if (code >= InputModeNames.size())
         return Reply(QStringLiteral("Invalid input-code"));
     Config.InputMode = InputModeNames[code];
+    Run(ConfigHooks().FollowInputMode);
     return Reply(QStringLiteral("Inputmode is now '%1'").arg(Config.InputMode));
 }
 

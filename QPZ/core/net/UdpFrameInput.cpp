@@ -56,7 +56,6 @@ UdpFrameInput::UdpFrameInput(QObject *parent) : QObject(parent)
 
 bool UdpFrameInput::Bind(int port)
 {
-    ApplyLedInputSettings(LoadLedInputSettings());
     if (port <= 0 || port > 65535)
         return false;
     const quint16 localPort = quint16(port);

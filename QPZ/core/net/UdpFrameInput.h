@@ -36,11 +36,13 @@ public:
 
     // Binds the endpoint to the local port and sends itself "Init" through it. Failures show
     // no message: the input then receives nothing, and false is returned for the caller that
-    // logs it. Bound to another port before, the endpoint moves to the new one. The LED
-    // protocols and the takeover time-out follow the settings store each time.
+    // logs it. Bound to another port before, the endpoint moves to the new one.
     bool Bind(int port);
     quint16 BoundPort() const { return wskUDPIn.localPort(); }
 
+    // Opens or closes the LED protocols' endpoints as the settings store and the input mode
+    // say, and sets the takeover time-out; run whenever either may have changed.
+    void FollowInputMode() { ApplyLedInputSettings(LoadLedInputSettings()); }
     void ApplyLedInputSettings(const LedInputSettings &settings);
     const LedProtocolInput &LedInput() const { return m_ledInput; }
 

@@ -16,6 +16,8 @@ void ApplyConfig()
     // A socket bound earlier stays bound when the mode is switched back: nothing is undone.
     if (Config.InputMode == InputModeNames[1] && hooks.BindUdpInput)
         hooks.BindUdpInput(Config.UDPInPort);
+    if (hooks.FollowInputMode)
+        hooks.FollowInputMode();
 
     if (hooks.RefillMovieList)
         hooks.RefillMovieList(Config.MoviesDir);

@@ -13,6 +13,9 @@ struct ApplyConfigHooks
     // Binds the UDP frame input to its local port. Called only in the "UDP-Port" input mode;
     // errors are the service's to ignore.
     std::function<void(int port)> BindUdpInput;
+    // Opens or closes the UDP input's LED protocol endpoints to match the input mode and their
+    // settings; called whenever the configuration is applied or the input mode is switched.
+    std::function<void()> FollowInputMode;
     // Lists the movies of the folder again.
     std::function<void(const QString &moviesDir)> RefillMovieList;
     // Closes the remote-control listener (nothing happens when it is not listening).
@@ -29,6 +32,7 @@ struct ApplyConfigHooks
 ApplyConfigHooks &ConfigHooks();
 
 // Brings Config into effect: the UDP input in the "UDP-Port" mode, the movie list, the
-// remote-control listener switched on or off, and the kept display-server connection. Called at start-up once the plug-ins are
-// initialised, and by the settings dialog after it has copied its controls into Config.
+// remote-control listener switched on or off, and the kept display-server connection. Called at
+// start-up once the plug-ins are initialised, and by the settings dialog after it has copied its
+// controls into Config.
 void ApplyConfig();

@@ -81,6 +81,11 @@ void RecordDroppedUdpFrames(quint64 count)
     droppedUdpFrames += count;
 }
 
+quint64 DroppedUdpFrames()
+{
+    return droppedUdpFrames;
+}
+
 QStringList FrameTimingReport()
 {
     QStringList lines;

@@ -20,6 +20,7 @@ const FrameStatistics &ProducerFrameStatistics(FrameProducer producer);
 
 // Frames of the UDP input that were never shown because a newer one was read with them.
 void RecordDroppedUdpFrames(quint64 count);
+quint64 DroppedUdpFrames();
 
 // One line per producer, for example
 // "movie: 1500 frames, 2 late, interval error median 0.01 ms, p99 0.12 ms",

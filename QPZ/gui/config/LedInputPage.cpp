@@ -32,19 +32,22 @@ LedInputPage::LedInputPage(QWidget *parent) : ConfigPage(parent)
     m_txtDdpPort = MakeSpinBox(QStringLiteral("txtLedInputDDPPort"), 1, 65535, protocols);
     m_txtE131Port = MakeSpinBox(QStringLiteral("txtLedInputE131Port"), 1, 65535, protocols);
     m_txtArtNetPort = MakeSpinBox(QStringLiteral("txtLedInputArtNetPort"), 1, 65535, protocols);
+    m_txtDdpStartChannel = MakeSpinBox(QStringLiteral("txtLedInputDdpStartChannel"), 1,
+                                       MaxDdpStartChannel, protocols);
+    m_txtDdpStartChannel->setPrefix(QStringLiteral("Kanal "));
     m_txtE131Universe = MakeSpinBox(QStringLiteral("txtLedInputE131Universe"), 1, 63999, protocols);
     m_txtArtNetUniverse
         = MakeSpinBox(QStringLiteral("txtLedInputArtNetUniverse"), 0, 32767, protocols);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Port"), protocols), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Universum"), protocols), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Universum / Start"), protocols), 0, 2);
     const struct
     {
         QCheckBox *on;
         QSpinBox *port;
-        QSpinBox *universe;
-    } rows[] = { { m_chkDdp, m_txtDdpPort, nullptr },
+        QSpinBox *universe; // for DDP its start channel
+    } rows[] = { { m_chkDdp, m_txtDdpPort, m_txtDdpStartChannel },
                  { m_chkE131, m_txtE131Port, m_txtE131Universe },
                  { m_chkArtNet, m_txtArtNetPort, m_txtArtNetUniverse } };
     int row = 1;
@@ -62,9 +65,10 @@ LedInputPage::LedInputPage(QWidget *parent) : ConfigPage(parent)
     auto *protocolLayout = new QVBoxLayout(protocols);
     protocolLayout->addWidget(Explanation(
         QStringLiteral("Im Eingabemodus \"UDP-Port\" nimmt der QPZ neben QL-Paketen auch Bilder "
-                       "dieser Protokolle an: 144 RGB-Pixel, Zeile für Zeile. Das Art-Net-"
-                       "Universum ist die ganze Port-Adresse (Net, Sub-Net, Universum); mit "
-                       "Multicast empfängt E1.31 auch die Gruppe seines Universums."),
+                       "dieser Protokolle an: 144 RGB-Pixel, Zeile für Zeile. DDP beginnt "
+                       "beim Startkanal (1 = erster Kanal des Senders). Das Art-Net-Universum "
+                       "ist die ganze Port-Adresse (Net, Sub-Net, Universum); mit Multicast "
+                       "empfängt E1.31 auch die Gruppe seines Universums."),
         protocols));
     protocolLayout->addLayout(grid);
 
@@ -102,6 +106,7 @@ void LedInputPage::Load(const ConfigRecord &)
     m_chkE131->setChecked(m_loaded.E131);
     m_chkArtNet->setChecked(m_loaded.ArtNet);
     m_txtDdpPort->setValue(m_loaded.DdpPort);
+    m_txtDdpStartChannel->setValue(m_loaded.DdpStartChannel);
     m_txtE131Port->setValue(m_loaded.E131Port);
     m_txtArtNetPort->setValue(m_loaded.ArtNetPort);
     m_txtE131Universe->setValue(m_loaded.E131Universe);
@@ -125,6 +130,7 @@ LedInputSettings LedInputPage::FromControls() const
     s.E131 = m_chkE131->isChecked();
     s.ArtNet = m_chkArtNet->isChecked();
     s.DdpPort = quint16(m_txtDdpPort->value());
+    s.DdpStartChannel = m_txtDdpStartChannel->value();
     s.E131Port = quint16(m_txtE131Port->value());
     s.ArtNetPort = quint16(m_txtArtNetPort->value());
     s.E131Universe = quint16(m_txtE131Universe->value());

@@ -7,9 +7,9 @@ class QDoubleSpinBox;
 class QSpinBox;
 
 // The tab "LED-Eingang": which LED protocols the UDP input takes besides its own packets, on
-// which ports and universes, the threshold of a lit pixel, and the time-out after which the
-// playlist gets the display back. These live in the settings store, not in the configuration
-// record; they are written only when changed.
+// which ports, universes and DDP start channel, the threshold of a lit pixel, and the time-out
+// after which the playlist gets the display back. These live in the settings store, not in the
+// configuration record; they are written only when changed.
 class LedInputPage : public ConfigPage
 {
     Q_OBJECT
@@ -28,6 +28,7 @@ private:
     QCheckBox *m_chkArtNet;
     QCheckBox *m_chkE131Multicast;
     QSpinBox *m_txtDdpPort;
+    QSpinBox *m_txtDdpStartChannel;
     QSpinBox *m_txtE131Port;
     QSpinBox *m_txtArtNetPort;
     QSpinBox *m_txtE131Universe;
