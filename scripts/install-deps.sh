@@ -9,6 +9,12 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream debootstrap python3 iproute2
   libpulse-dev libfftw3-dev pulseaudio pulseaudio-utils sox
   qt6-httpserver-dev qt6-websockets-dev chromium
+  libavformat-dev
+  libavcodec-dev
+  libswscale-dev
+  libavutil-dev
+  qt6-image-formats-plugins
+  ffmpeg
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -93,10 +93,8 @@ bool PictureSource::Open(QString *error)
 
 FrameSource::Step PictureSource::Next(GreyView *frame, double *durationMs)
 {
-    if (m_still && m_framesRead > 0)
-        return Step::End;
     // An animation ends where the reader has no further frame; a broken frame is an error.
-    if (m_framesRead > 0 && !m_reader.canRead()) {
+    if (m_framesRead > 0 && (m_still || !m_reader.canRead())) {
         if (m_isGif && !EndsWithGifTrailer(*m_device)) {
             m_error = QStringLiteral("Die Datei ist unvollständig");
             return Step::Failed;
