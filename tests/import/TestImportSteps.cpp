@@ -2,6 +2,7 @@
 // three fits, Otsu's threshold, the lighting modes and the merging of equal frames.
 
 #include "import/AreaScaler.h"
+#include "import/FrameSource.h"
 #include "import/MovieBuilder.h"
 #include "import/Quantizer.h"
 
@@ -58,6 +59,22 @@ int LitCount(const LedFrame &frame)
     return lit;
 }
 
+// Black frames without end, as a clip too long to wait for.
+class EndlessSource : public FrameSource
+{
+public:
+    Step Next(GreyView *frame, double *durationMs) override
+    {
+        *frame = { m_pixel, 1, 1, 1 };
+        *durationMs = 20;
+        return Step::Frame;
+    }
+    QString Error() const override { return {}; }
+
+private:
+    const uchar m_pixel[1] = { 0 };
+};
+
 } // namespace
 
 class TestImportSteps : public QObject
@@ -72,6 +89,7 @@ private slots:
     void lightsHalfOfMiddleGrey_data();
     void lightsHalfOfMiddleGrey();
     void mergesEqualFramesInARow();
+    void readingStopsWhenCancelled();
 };
 
 void TestImportSteps::scalesByArea_data()
@@ -180,6 +198,18 @@ void TestImportSteps::mergesEqualFramesInARow()
     // 20.8 rounds to 21 and passes -0.2 on, so 66.6 becomes 66; 5 ms is shown for the shortest
     // time instead.
     QCOMPARE(movie.DurationsMs, (std::vector<qint32> { 21, 20, 30, 66 }));
+}
+
+void TestImportSteps::readingStopsWhenCancelled()
+{
+    EndlessSource source;
+    GreyClip clip;
+    QString error;
+    int calls = 0;
+    QVERIFY(!ReadClip(source, FitMode::Fit, &clip, &error, [&](double) { return ++calls < 3; }));
+    QCOMPARE(calls, 3);
+    QCOMPARE(error, ImportCancelledText);
+    QVERIFY(clip.Frames.empty());
 }
 
 QTEST_GUILESS_MAIN(TestImportSteps)

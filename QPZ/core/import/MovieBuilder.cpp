@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int MaxFreeNameNumber = 1000;
+
 bool WriteMovie(MovieWriter &writer, const ImportedMovie &movie, QString *error)
 {
     for (size_t i = 0; i < movie.Frames.size(); ++i)
@@ -99,8 +101,17 @@ bool SaveMovieAs(const ImportedMovie &movie, const QString &path, const QString 
 bool SaveMovieInFolder(const ImportedMovie &movie, const QString &folder, const QString &baseName,
                        const QString &movieName, QString *savedPath, QString *error)
 {
+    // A free name of its own, "name-2" and on: the movie list reads a file's name from the
+    // last "(" of its item, so the writer's "name (2)" could not be chosen there. The writer
+    // still never replaces a file that appears meanwhile.
+    const QDir dir(folder);
+    QString freeName = baseName;
+    for (int number = 2; QFileInfo::exists(dir.filePath(freeName + QStringLiteral(".qlm")))
+         && number <= MaxFreeNameNumber;
+         ++number)
+        freeName = QStringLiteral("%1-%2").arg(baseName).arg(number);
     MovieWriter writer;
-    if (!writer.Create(folder, baseName, movieName, error) || !WriteMovie(writer, movie, error))
+    if (!writer.Create(folder, freeName, movieName, error) || !WriteMovie(writer, movie, error))
         return false;
     if (savedPath)
         *savedPath = writer.FilePath();

@@ -28,7 +28,7 @@ int ClipThreshold(const GreyClip &clip, const ImportOptions &options);
 // when writing fails.
 bool SaveMovieAs(const ImportedMovie &movie, const QString &path, const QString &movieName,
                  bool replace, QString *error);
-// Writes the movie into folder under a name of its own (see MovieWriter::Create); *savedPath
-// is the file written.
+// Writes the movie into folder as a new file named after baseName ("baseName-2" and on while
+// taken); *savedPath is the file written.
 bool SaveMovieInFolder(const ImportedMovie &movie, const QString &folder, const QString &baseName,
                        const QString &movieName, QString *savedPath, QString *error);
