@@ -1,7 +1,7 @@
 # The installed layout and the Debian package.
 #
 #   bin/qpz                         -> ../lib/qpz/qpz
-#   bin/qpz-gallery
+#   bin/qpz-gallery, bin/qpz-convert
 #   lib/qpz/                        the program folder: qpz, *.out.so, QPZ.bdf
 #   share/qpz/                      the demo movies and demo.qpp
 #   share/applications, share/metainfo, share/icons/hicolor, share/man/man1, share/doc/qpz
@@ -26,8 +26,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quarnoleds.de/qpz/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded by Qt at run time, so dpkg-shlibdeps cannot see it: the icons are SVG.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+# Loaded by Qt at run time, so dpkg-shlibdeps cannot see them: the icons are SVG, and WebP
+# animations are imported through the image formats plug-ins. (The FFmpeg libraries of the
+# import are linked and found by dpkg-shlibdeps.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-image-formats-plugins")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -56,7 +58,7 @@ install(TARGETS udp_plugin lagwerk_plugin s_ql_p_plugin s_ql_s_plugin tannglanz_
                 e131_plugin artnet_plugin wled_plugin movie_recorder_plugin
         LIBRARY DESTINATION ${QPZ_INSTALL_PROGRAM_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/fonts/QPZ.bdf DESTINATION ${QPZ_INSTALL_PROGRAM_DIR})
-install(TARGETS qpz-gallery RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS qpz-gallery qpz-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 file(RELATIVE_PATH qpz_link_target /${CMAKE_INSTALL_BINDIR} /${QPZ_INSTALL_PROGRAM_DIR}/qpz)
 file(CREATE_LINK ${qpz_link_target} ${QPZ_PACKAGING_BINARY}/qpz SYMBOLIC)
 install(FILES ${QPZ_PACKAGING_BINARY}/qpz DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -81,7 +83,7 @@ install(FILES ${QPZ_PACKAGING_SOURCE}/${QPZ_APP_ID}.svg
 set(QPZ_PROGRAM_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${QPZ_INSTALL_PROGRAM_DIR})
 set(QPZ_DATA_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${QPZ_INSTALL_DATA_DIR})
 set(qpz_compressed)
-foreach(page qpz.1 qpz-gallery.1 changelog)
+foreach(page qpz.1 qpz-gallery.1 qpz-convert.1 changelog)
   if(EXISTS ${QPZ_PACKAGING_SOURCE}/${page}.in)
     qpz_configure_page(${QPZ_PACKAGING_SOURCE}/${page}.in ${QPZ_PACKAGING_BINARY}/${page})
   else()
@@ -94,6 +96,7 @@ foreach(page qpz.1 qpz-gallery.1 changelog)
 endforeach()
 add_custom_target(qpz_packaging_docs ALL DEPENDS ${qpz_compressed})
 install(FILES ${QPZ_PACKAGING_BINARY}/qpz.1.gz ${QPZ_PACKAGING_BINARY}/qpz-gallery.1.gz
+              ${QPZ_PACKAGING_BINARY}/qpz-convert.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${QPZ_PACKAGING_BINARY}/changelog.gz ${QPZ_PACKAGING_SOURCE}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qpz)

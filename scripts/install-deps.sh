@@ -10,6 +10,12 @@ packages=(
   libpulse-dev libfftw3-dev pulseaudio pulseaudio-utils sox
   qt6-httpserver-dev qt6-websockets-dev chromium
   tshark
+  libavformat-dev
+  libavcodec-dev
+  libswscale-dev
+  libavutil-dev
+  qt6-image-formats-plugins
+  ffmpeg
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -8,11 +8,11 @@
 
 #include <QComboBox>
 #include <QFontDialog>
-#include <QMetaMethod>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
@@ -107,7 +107,15 @@ EntryEditor::EntryEditor(QWidget *parent)
     connect(m_cmdFont, &QPushButton::clicked, this, &EntryEditor::FontClicked);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("&Film/Funktion:"), m_cmbMovie);
+    auto *cmdImport = new QPushButton(QStringLiteral("Film importieren…"), this);
+    cmdImport->setObjectName(QStringLiteral("cmdImport"));
+    connect(cmdImport, &QPushButton::clicked, this, &EntryEditor::ImportClicked);
+    auto *movieRow = new QHBoxLayout;
+    movieRow->addWidget(m_cmbMovie, 1);
+    movieRow->addWidget(cmdImport);
+    auto *lblMovie = new QLabel(QStringLiteral("&Film/Funktion:"), this);
+    lblMovie->setBuddy(m_cmbMovie);
+    form->addRow(lblMovie, movieRow);
     form->addRow(m_panels);
     form->addRow(QStringLiteral("Über&blendung:"), m_cmbTransition);
 
@@ -224,6 +232,16 @@ void EntryEditor::FillMovieList()
     m_cmbMovie->setCurrentIndex(-1);
     if (m_cmbMovie->count() > 0 && !remembered.isEmpty())
         m_cmbMovie->setCurrentText(remembered);
+}
+
+void EntryEditor::SelectMovie(const QString &fileName)
+{
+    for (int i = 0; i < m_cmbMovie->count(); ++i)
+        if (MovieListKey(m_cmbMovie->itemText(i)) == fileName) {
+            m_cmbMovie->setCurrentIndex(i);
+            ShowPanelForChoice();
+            return;
+        }
 }
 
 void EntryEditor::ShowPanelForChoice()

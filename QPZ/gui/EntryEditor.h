@@ -24,6 +24,8 @@ public:
 
     // Rebuilds the movie list from the movies folder, keeping the chosen text where it can.
     void FillMovieList();
+    // Chooses the movie of the file in the movie list, as a click on it would.
+    void SelectMovie(const QString &fileName);
     // The scroll direction and the transition start at the first entry of their lists.
     void SelectDefaults();
     // What the controls hold now.
@@ -45,6 +47,7 @@ signals:
     void AddClicked();
     void ChangeClicked();
     void FontClicked();
+    void ImportClicked();
 
 protected:
     void connectNotify(const QMetaMethod &signal) override;

@@ -7,6 +7,7 @@
 #include "gui/PlaylistPanel.h"
 #include "gui/StatusLine.h"
 #include "gui/frmConfig.h"
+#include "gui/frmImport.h"
 #include "log/UserMessages.h"
 #include "playback/PlaylistEditor.h"
 #include "playback/PlaylistRunner.h"
@@ -61,6 +62,7 @@ frmMain::frmMain(PlaylistRunner &runner, QWidget *parent)
     connect(m_editor, &EntryEditor::ChangeClicked, this,
             [this, &playlist] { ChangeSelectedEntry(playlist, m_editor->Values()); });
     connect(m_editor, &EntryEditor::FontClicked, m_editor, &EntryEditor::ChooseFont);
+    connect(m_editor, &EntryEditor::ImportClicked, this, &frmMain::ShowImport);
     connect(m_playlist, &PlaylistPanel::DeleteClicked, this,
             [&playlist] { DeleteSelectedEntry(playlist); });
     connect(m_playlist, &PlaylistPanel::MoveUpClicked, this,
@@ -94,6 +96,17 @@ LedSimulation *frmMain::Simulation() const
 void frmMain::SelectEditorDefaults()
 {
     m_editor->SelectDefaults();
+}
+
+void frmMain::ShowImport()
+{
+    auto *dialog = new frmImport(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &frmImport::MovieSaved, this, [this](const QString &fileName) {
+        FillMovieList();
+        m_editor->SelectMovie(fileName);
+    });
+    dialog->open();
 }
 
 void frmMain::ShowConfig()

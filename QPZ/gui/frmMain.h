@@ -36,6 +36,8 @@ public:
     void SelectEditorDefaults();
     // The settings dialog, opened beside the window (or brought to the front when it is open).
     void ShowConfig();
+    // The import dialog; a movie it saves is chosen in the refreshed movie list.
+    void ShowImport();
     // The notice with the version, shown at the right of the status bar as "lblCopy".
     void ShowAboutNotice(const QString &notice);
 

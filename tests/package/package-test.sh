@@ -37,6 +37,9 @@ cmake --build "$build" --target package >/dev/null
 [ -f "$deb" ] || fail "no $deb"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 \
   || fail "the dependencies do not come from dpkg-shlibdeps: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -q libavcodec \
+  || fail "the video libraries of qpz-convert are not among the dependencies"
+dpkg-deb -c "$deb" | grep -q ' \./usr/bin/qpz-convert$' || fail "qpz-convert is not in the package"
 
 step "checking the package and its desktop files"
 lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
