@@ -1,6 +1,7 @@
 #include "app/Headless.h"
 
 #include "app/EngineWiring.h"
+#include "app/SecondStart.h"
 #include "app/Shell.h"
 #include "log/DebugLog.h"
 #include "log/LogMessages.h"
@@ -68,6 +69,7 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
     PlugInNetworkServices(udpInput, remote);
     PlugInHeadlessServices(udpInput);
     WebRemoteServices web(playlist, runner);
+    SecondStartServices secondStarts(shell, instance, playlist, runner);
 
     RunHeadlessStartUp(shell);
     app.exec();
