@@ -74,6 +74,10 @@ install(FILES ${QPZ_PACKAGING_BINARY}/${QPZ_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${QPZ_PACKAGING_SOURCE}/${QPZ_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The playlist and movie types, so that a file manager opens them with the player; the desktop's
+# shared-mime-info trigger folds them into its database.
+install(FILES ${QPZ_PACKAGING_SOURCE}/${QPZ_APP_ID}.mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${QPZ_APP_ID}.xml)
 
 # Manual pages and the package's documents, compressed the way Debian wants them (gzip -9n: no
 # name, no time stamp, so that two builds give the same bytes).
