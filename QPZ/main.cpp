@@ -1,5 +1,6 @@
 #include "app/EngineWiring.h"
 #include "app/Headless.h"
+#include "app/QtGermanTexts.h"
 #include "app/SecondStart.h"
 #include "app/Shell.h"
 #include "config/ConfigRecord.h"
@@ -86,6 +87,7 @@ int main(int argc, char *argv[])
     // ends only through its shutdown.
     QApplication::setQuitOnLastWindowClosed(false);
     DebugMode = commandLine.Debug;
+    const QtGermanTexts qtTexts;
 
     PlaylistModel playlist;
     PlaylistRunner runner(playlist);

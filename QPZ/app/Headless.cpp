@@ -1,6 +1,7 @@
 #include "app/Headless.h"
 
 #include "app/EngineWiring.h"
+#include "app/QtGermanTexts.h"
 #include "app/SecondStart.h"
 #include "app/Shell.h"
 #include "log/DebugLog.h"
@@ -52,6 +53,7 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
     QGuiApplication::setApplicationVersion(ReleaseVersion());
     QGuiApplication::setQuitOnLastWindowClosed(false);
     DebugMode = commandLine.Debug;
+    const QtGermanTexts qtTexts;
 
     LogMessagePresenter messages;
     SetMessagePresenter(&messages);

@@ -1,4 +1,5 @@
 #include "Recorders.h"
+#include "app/QtGermanTexts.h"
 #include "app/SecondStart.h"
 #include "app/Shell.h"
 #include "config/ConfigRecord.h"
@@ -13,9 +14,11 @@
 #include "playlists/PlaylistModel.h"
 #include "shell/ApplyConfig.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,6 +75,7 @@ private slots:
     void minimisingHidesOnlyWithTrayIcon_data();
     void minimisingHidesOnlyWithTrayIcon();
     void secondStartBringsTheWindowBack();
+    void qtDialogsSpeakGerman();
 
 private:
     // A program folder with the display font, a saved configuration naming last.qpp, the
@@ -396,6 +400,15 @@ void TestShellSequence::secondStartBringsTheWindowBack()
     QTRY_VERIFY(m_window->isVisible());
     QVERIFY(!m_window->isMinimized());
     shell.hooks.StopListeningForSecondStarts();
+}
+
+void TestShellSequence::qtDialogsSpeakGerman()
+{
+    // As both faces of the player install it after making the application object.
+    const QtGermanTexts qtTexts;
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Suchen in:"));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
 }
 
 QTEST_MAIN(TestShellSequence)
