@@ -1,5 +1,7 @@
 #include "app/EngineWiring.h"
 #include "app/Headless.h"
+#include "app/QtGermanTexts.h"
+#include "app/SecondStart.h"
 #include "app/Shell.h"
 #include "config/ConfigRecord.h"
 #include "gui/MessageBoxPresenter.h"
@@ -68,11 +70,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // Start-up step 1: a second start of this program file ends here, silently, having touched
-    // nothing.
+    // Start-up step 1: a second start of this program file ends here, having touched nothing
+    // but handed its file to the running player.
     SingleInstance instance(ExecutablePath());
     if (instance.TryAcquire() == SingleInstance::Claim::HeldByOther)
-        return 0;
+        return EndSecondStart(argc, argv, commandLine, instance);
     if (commandLine.Headless)
         return RunHeadless(argc, argv, commandLine, instance);
 
@@ -85,6 +87,7 @@ int main(int argc, char *argv[])
     // ends only through its shutdown.
     QApplication::setQuitOnLastWindowClosed(false);
     DebugMode = commandLine.Debug;
+    const QtGermanTexts qtTexts;
 
     PlaylistModel playlist;
     PlaylistRunner runner(playlist);
@@ -103,6 +106,8 @@ int main(int argc, char *argv[])
     RemoteControl remote(RemoteActionsFor(playlist, runner));
     PlugInNetworkServices(udpInput, remote);
     WebRemoteServices web(playlist, runner);
+    SecondStartServices secondStarts(shell, instance, playlist, runner);
+    secondStarts.SetComeToFront([&shell] { shell.tray.ShowWindow(); });
 
     RunStartUp(shell);
     app.exec();

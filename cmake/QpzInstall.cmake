@@ -30,6 +30,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # animations are imported through the image formats plug-ins. (The FFmpeg libraries of the
 # import are linked and found by dpkg-shlibdeps.)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-image-formats-plugins")
+# Qt's German texts for its standard dialogs. Recommended, not required: the player works
+# without them (the dialogs are then English), and the headless service shows no dialog.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -76,6 +79,10 @@ install(FILES ${QPZ_PACKAGING_BINARY}/${QPZ_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${QPZ_PACKAGING_SOURCE}/${QPZ_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The playlist and movie types, so that a file manager opens them with the player; the desktop's
+# shared-mime-info trigger folds them into its database.
+install(FILES ${QPZ_PACKAGING_SOURCE}/${QPZ_APP_ID}.mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${QPZ_APP_ID}.xml)
 
 # Manual pages and the package's documents, compressed the way Debian wants them (gzip -9n: no
 # name, no time stamp, so that two builds give the same bytes).

@@ -16,6 +16,8 @@ packages=(
   libavutil-dev
   qt6-image-formats-plugins
   ffmpeg
+  qt6-translations-l10n
+  shared-mime-info
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -42,6 +42,7 @@ void PlugInEngineSteps(Shell &shell, PlaylistModel &playlist, PlaylistRunner &ru
     hooks.LoadPlaylist = [&playlist](const QString &path) { LoadPlaylist(playlist, path); };
     hooks.PreparePacing = &PrepareFramePacing;
     hooks.StartPlayback = [&runner] { runner.TogglePlay(); };
+    hooks.TestPlayMovie = [&runner](const QString &path) { runner.TestPlayMovie(path); };
     hooks.CurrentPlaylistPath = [] { return CurrentPlaylistPath; };
     hooks.CloseDisplayServer = [] { DisconnectTafelwerk(); };
     hooks.ShutdownPlugins = [] { StopPluginSlots(); };

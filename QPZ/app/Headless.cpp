@@ -1,6 +1,8 @@
 #include "app/Headless.h"
 
 #include "app/EngineWiring.h"
+#include "app/QtGermanTexts.h"
+#include "app/SecondStart.h"
 #include "app/Shell.h"
 #include "log/DebugLog.h"
 #include "log/LogMessages.h"
@@ -51,6 +53,7 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
     QGuiApplication::setApplicationVersion(ReleaseVersion());
     QGuiApplication::setQuitOnLastWindowClosed(false);
     DebugMode = commandLine.Debug;
+    const QtGermanTexts qtTexts;
 
     LogMessagePresenter messages;
     SetMessagePresenter(&messages);
@@ -68,6 +71,7 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
     PlugInNetworkServices(udpInput, remote);
     PlugInHeadlessServices(udpInput);
     WebRemoteServices web(playlist, runner);
+    SecondStartServices secondStarts(shell, instance, playlist, runner);
 
     RunHeadlessStartUp(shell);
     app.exec();

@@ -34,9 +34,15 @@ struct ShellHooks
     // Before step 15: set up this thread for frame pacing (PrepareFramePacing).
     std::function<void()> PreparePacing;
     // Start-up step 15: load a playlist file, and start playback as a click on the play
-    // button would. The second runs the playlist until playback stops.
+    // button would. The second runs the playlist until playback stops. A movie named on the
+    // command line is played once instead, as a test play.
     std::function<void(const QString &path)> LoadPlaylist;
     std::function<void()> StartPlayback;
+    std::function<void(const QString &path)> TestPlayMovie;
+    // From step 15 on, a second start is heard (it waits for this while the player starts);
+    // from the shutdown's beginning on, no longer.
+    std::function<void()> ListenForSecondStarts;
+    std::function<void()> StopListeningForSecondStarts;
 
     // Shutdown step 2: the playlist last loaded or saved, which becomes LastPlaylist.
     std::function<QString()> CurrentPlaylistPath;

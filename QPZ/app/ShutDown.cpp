@@ -21,7 +21,10 @@ void RunShutdown(Shell &shell)
     const ShellHooks &hooks = shell.hooks;
 
     // 1. The window refused its close; a running playlist leaves its loop at the next check.
+    //    A second start from now on finds no player to hand its file to.
     StopPlaylist = true;
+    if (hooks.StopListeningForSecondStarts)
+        hooks.StopListeningForSecondStarts();
 
     // 2. The configuration, with the playlist last loaded or saved. While no playlist was
     //    loaded (the last one was missing at start-up, say), LastPlaylist stays as it was

@@ -112,8 +112,10 @@ void PlayFirstPlaylist(Shell &shell)
     const ShellHooks &hooks = shell.hooks;
     // Frame pacing on this thread, from here on where it matters: playback.
     Call(hooks.PreparePacing);
-    const FirstPlaylist first = ChooseFirstPlaylist(shell.commandLine, Config.LastPlaylist,
-                                                    shell.programFolder, shell.demoFolder);
+    Call(hooks.ListenForSecondStarts);
+    const FirstPlaylist first
+        = ChooseFirstPlaylist(shell.commandLine, Config.LastPlaylist, shell.programFolder,
+                              shell.demoFolder, QDir::currentPath());
     DebugLog(first.Given ? QStringLiteral("Loading and playing given playlist")
                          : QStringLiteral("Loading last playlist"));
     // The loader passes over a missing file in silence; one the user named is worth a word.
@@ -121,7 +123,12 @@ void PlayFirstPlaylist(Shell &shell)
         ReportStatus(PlaylistNotFoundText(first.Path));
     if (!first.Path.isEmpty() && hooks.LoadPlaylist)
         hooks.LoadPlaylist(first.Path);
-    Call(hooks.StartPlayback);
+    if (first.Movie.isEmpty()) {
+        Call(hooks.StartPlayback);
+    } else if (hooks.TestPlayMovie) {
+        DebugLog(QStringLiteral("Playing given movie once"));
+        hooks.TestPlayMovie(first.Movie);
+    }
 }
 
 void RunStartUp(Shell &shell)

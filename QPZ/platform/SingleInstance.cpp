@@ -13,12 +13,13 @@ namespace {
 // run that died while writing it. Younger ones may be a second start writing it right now.
 constexpr qint64 UnreadableLockAgeMs = 2000;
 
-QString LockFileName(const QString &executablePath)
+// The name of the lock and of the channel, without extension.
+QString InstanceFileStem(const QString &executablePath)
 {
     const QByteArray key
         = QCryptographicHash::hash(executablePath.toUtf8(), QCryptographicHash::Sha1).toHex();
     // The user id keeps users apart when the locks end up in the shared temporary folder.
-    return QStringLiteral("qpz-%1-%2.lock").arg(::getuid()).arg(QString::fromLatin1(key.left(16)));
+    return QStringLiteral("qpz-%1-%2").arg(::getuid()).arg(QString::fromLatin1(key.left(16)));
 }
 
 } // namespace
@@ -38,12 +39,17 @@ QString SingleInstance::DefaultLockFolder()
 }
 
 SingleInstance::SingleInstance(const QString &executablePath, const QString &lockFolder)
-    : m_lockFilePath(QDir(lockFolder.isEmpty() ? DefaultLockFolder() : lockFolder)
-                         .filePath(LockFileName(executablePath))),
-      m_lock(m_lockFilePath)
+    : m_filePathStem(QDir(lockFolder.isEmpty() ? DefaultLockFolder() : lockFolder)
+                         .filePath(InstanceFileStem(executablePath))),
+      m_lockFilePath(m_filePathStem + QStringLiteral(".lock")), m_lock(m_lockFilePath)
 {
     // The lock is held for as long as the player runs: it never goes stale by age.
     m_lock.setStaleLockTime(0);
+}
+
+QString SingleInstance::ChannelPath() const
+{
+    return m_filePathStem + QStringLiteral(".socket");
 }
 
 SingleInstance::Claim SingleInstance::TryAcquire()

@@ -26,11 +26,14 @@ public:
     void Release();
 
     QString LockFilePath() const { return m_lockFilePath; }
+    // Where the running instance listens for second starts (InstanceChannel): beside the lock.
+    QString ChannelPath() const;
 
     // The folder for the lock: the user's runtime folder, else the temporary folder.
     static QString DefaultLockFolder();
 
 private:
+    QString m_filePathStem; // the lock and the channel differ by extension only
     QString m_lockFilePath;
     QLockFile m_lock;
 };

@@ -25,9 +25,11 @@ public:
     // True between adding an icon that the desktop shows and removing it.
     bool IsShown() const;
 
-private:
+    // Brings the window back from the tray (or from the task bar) to the front, as a double
+    // click on the icon does.
     void ShowWindow();
 
+private:
     QPointer<QWidget> m_window;
     QSystemTrayIcon *m_icon = nullptr;
 };

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package on a fresh Debian 12: builds qpz_<version>_amd64.deb, checks it and its
-# desktop files with lintian, desktop-file-validate and appstreamcli, installs it with apt-get
-# into a debootstrap chroot, and plays the demo there under xvfb-run into a UDP listener on
-# loopback, and once more headless without any display. The players run in a network namespace
-# of their own, so their default ports never meet those of other tests running meanwhile.
+# desktop files with lintian, desktop-file-validate, appstreamcli and update-mime-database (the
+# playlist and movie types), installs it with apt-get into a debootstrap chroot, and plays the
+# demo there under xvfb-run into a UDP listener on loopback, and once more headless without any
+# display. The players run in a network namespace of their own, so their default ports never
+# meet those of other tests running meanwhile.
 #
 # Usage: package-test.sh SOURCE_DIR BUILD_DIR VERSION
 # The chroot's base system is made once and kept in the user's cache folder
@@ -27,7 +28,8 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: the package test needs root for debootstrap and chroot"
   exit 77
 fi
-for tool in debootstrap lintian desktop-file-validate appstreamcli dpkg-shlibdeps python3 ip; do
+for tool in debootstrap lintian desktop-file-validate appstreamcli update-mime-database \
+  dpkg-shlibdeps python3 ip; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -95,6 +97,21 @@ in_root sh -c "apt-get update -q && cd /tmp && DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -q --no-install-recommends -o Dpkg::Options::=--force-unsafe-io \
   ./$(basename "$deb")" > "$work/apt.log" 2>&1 \
   || { tail -30 "$work/apt.log"; fail "apt-get install"; }
+
+step "the playlist and movie types, and the menu entry that opens them"
+mime_xml=$root/usr/share/mime/packages/de.quarnoleds.qpz.xml
+[ -f "$mime_xml" ] || fail "no $mime_xml"
+# update-mime-database reports a broken file but still succeeds: what counts is the globs it
+# made of the file.
+mime_db=$work/mime
+rm -rf "$mime_db" && mkdir -p "$mime_db/packages" && cp "$mime_xml" "$mime_db/packages/"
+update-mime-database "$mime_db" > "$work/mime.log" 2>&1 || true
+globs=$(grep -v '^#' "$mime_db/globs2" 2>/dev/null | sort || true)
+[ "$globs" = "$(printf '%s\n' 50:application/x-qpz-movie:\*.qlm 50:application/x-qpz-playlist:\*.qpp)" ] \
+  || { cat "$work/mime.log"; fail "the MIME types do not match *.qpp and *.qlm: $globs"; }
+grep -qx 'MimeType=application/x-qpz-playlist;application/x-qpz-movie;' \
+  "$root/usr/share/applications/de.quarnoleds.qpz.desktop" \
+  || fail "the menu entry does not open playlists and movies"
 
 step "qpz --version"
 reported=$(in_root qpz --version)

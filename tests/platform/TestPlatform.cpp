@@ -1,12 +1,15 @@
 #include "PrivateBus.h"
 #include "Recorders.h"
 #include "platform/Companion.h"
+#include "platform/InstanceChannel.h"
 #include "platform/LogindPowerMonitor.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TrayIcon.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -47,6 +50,7 @@ private slots:
     void leftoverLocks_data();
     void leftoverLocks();
     void lockFolderMissingRunsUnguarded();
+    void secondStartReachesTheRunningInstance();
 
     void companionGetsPlayerPathAndArguments();
     void missingCompanionReportsFailure();
@@ -118,6 +122,49 @@ void TestPlatform::lockFolderMissingRunsUnguarded()
     QTemporaryDir locks;
     SingleInstance instance(QStringLiteral("/opt/qpz/qpz"), locks.filePath(QStringLiteral("gone")));
     QCOMPARE(instance.TryAcquire(), SingleInstance::Claim::Unavailable);
+}
+
+void TestPlatform::secondStartReachesTheRunningInstance()
+{
+    QTemporaryDir folder;
+    SingleInstance instance(QStringLiteral("/opt/qpz/qpz"), folder.path());
+    const QString path = instance.ChannelPath();
+    QVERIFY(path.endsWith(QLatin1String(".socket")));
+    // A file where the socket belongs, as a crashed run leaves it, is replaced.
+    QFile leftover(path);
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    InstanceChannel channel;
+    QVERIFY(channel.Listen(path));
+    QSignalSpy fronts(&channel, &InstanceChannel::ComeToFrontRequested);
+    QSignalSpy files(&channel, &InstanceChannel::FileHandedOver);
+
+    // Unknown commands and paths that are no absolute file are passed over; a line without
+    // end drops its connection.
+    QLocalSocket stranger;
+    stranger.connectToServer(path);
+    QVERIFY(stranger.waitForConnected());
+    stranger.write("hello\nopen file:show.qpp\nopen http://example.org/a.qpp\nopen %zz\n"
+                   + QByteArray(InstanceChannel::MaxLineLength + 2, 'x'));
+    QVERIFY(stranger.waitForBytesWritten());
+    QTRY_COMPARE(stranger.state(), QLocalSocket::UnconnectedState);
+
+    // Blanks, a line feed and a percent sign in the name arrive as they were.
+    const QString odd = QStringLiteral("/home/anna/My Shows/100% neu\n#1.qpp");
+    QVERIFY(InstanceChannel::Send(path, { true, odd }, 5000));
+    QVERIFY(InstanceChannel::Send(path, { false, {} }, 5000));
+    QTRY_COMPARE(fronts.size(), 1);
+    QTRY_COMPARE(files.size(), 1);
+    QCOMPARE(files.at(0).at(0).toString(), odd);
+
+    // Nobody listening: the second start waits for the player to come up, then gives up.
+    channel.Close();
+    QVERIFY(!QFile::exists(path));
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(!InstanceChannel::Send(path, { true, {} }, 300));
+    QVERIFY(waited.elapsed() >= 300);
 }
 
 void TestPlatform::companionGetsPlayerPathAndArguments()

@@ -8,6 +8,7 @@
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
 
+#include <QDir>
 #include <QFile>
 #include <QNetworkDatagram>
 #include <QProcess>
@@ -22,6 +23,7 @@ namespace {
 constexpr int StartTimeoutMs = 20000;
 constexpr quint16 RemotePort = 1930;
 constexpr int LitPixels = 18 * 8;
+constexpr int LitRow = 18;
 
 enum class Trouble { None, NoMoviesFolder, NoFont, RemotePortTaken, UdpInputPortTaken };
 
@@ -102,7 +104,7 @@ private:
         QVERIFY(m_player.waitForStarted());
     }
     // SIGTERM: exit code 0 and the configuration written with the last playlist.
-    void TerminateAndCheck()
+    void TerminateAndCheck(const QString &lastPlaylist = {})
     {
         QFile::remove(Path("QPZ.cfg"));
         m_player.terminate();
@@ -111,7 +113,7 @@ private:
         QCOMPARE(m_player.exitCode(), 0);
         QVERIFY(QFileInfo::exists(Path("QPZ.cfg")));
         LoadConfig(Path("QPZ.cfg"));
-        QCOMPARE(Config.LastPlaylist, Path("show.qpp"));
+        QCOMPARE(Config.LastPlaylist, lastPlaylist.isEmpty() ? Path("show.qpp") : lastPlaylist);
     }
 
 private slots:
@@ -134,6 +136,16 @@ private slots:
                 movie += QByteArray(18, '1') + '\n';
         }
         WriteFile(Path("lit.qlm"), movie);
+        // In a folder of its own, a movie of one lit row and a playlist that repeats it.
+        QVERIFY(QDir(m_folder.path()).mkdir("sub"));
+        QByteArray row = "@40\n" + QByteArray(18, '1') + '\n';
+        for (int r = 1; r < 8; ++r)
+            row += QByteArray(18, '0') + '\n';
+        WriteFile(Path("sub/row.qlm"), row + row);
+        WriteFile(Path("sub/rows.qpp"),
+                  "[General]\nEntryCount=1\nRepeat=1\nShuffle=0\n"
+                  "[Entry1]\nChecked=1\nDescription=Zeile\nDuration=-\n"
+                  "Repitions=1\nBoost=0\nFilename=row.qlm\n");
         WriteFile(Path("show.qpp"),
                   "[General]\nEntryCount=1\nRepeat=1\nShuffle=0\n"
                   "[Entry1]\nChecked=1\nDescription=Hell\nDuration=-\n"
@@ -265,6 +277,59 @@ private slots:
         TerminateAndCheck();
         // The shutdown's dark frame reached the plug-in before it was terminated.
         QTRY_VERIFY(Arrived(0));
+    }
+
+    // A start while the service runs ends at once with one line on standard error, and the
+    // running player plays the file it named; a relative path is the second start's own.
+    void secondStartHandsOverItsFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("handed");
+        QTest::addColumn<QString>("lastPlaylist");
+
+        QTest::newRow("playlist, relative to the second start")
+            << QStringList { "--headless", "./rows.qpp" } << Path("sub/rows.qpp")
+            << Path("sub/rows.qpp");
+        QTest::newRow("movie, played once beside the playlist")
+            << QStringList { "--headless", Path("sub/row.qlm") } << Path("sub/row.qlm")
+            << Path("show.qpp");
+        QTest::newRow("nothing named")
+            << QStringList { "--headless" } << QString() << Path("show.qpp");
+    }
+
+    void secondStartHandsOverItsFile()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, handed);
+        QFETCH(QString, lastPlaylist);
+        QVERIFY(QFile::copy(QStringLiteral(QPZ_BIN_DIR "/QPZ.bdf"), Path("QPZ.bdf"))
+                || QFileInfo::exists(Path("QPZ.bdf")));
+        SetDefaultConfig();
+        Config.MoviesDir = m_folder.path();
+        Config.ServerHost.clear();
+        Config.LastPlaylist = Path("show.qpp");
+        QVERIFY(SaveConfig(Path("QPZ.cfg")));
+        Start({ "--headless" }, false);
+        PlayerGuard guard { m_player };
+        QTRY_VERIFY2_WITH_TIMEOUT(Arrived(LitPixels), Log().constData(), StartTimeoutMs);
+
+        QProcess second;
+        PlayerGuard secondGuard { second };
+        second.setProcessEnvironment(m_player.processEnvironment());
+        second.setWorkingDirectory(Path("sub"));
+        second.start(Path("qpz"), arguments);
+        QVERIFY(second.waitForFinished(StartTimeoutMs));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardError(),
+                 "qpz: Es läuft bereits ein QuarnoPlayer ZORVIK; "
+                     + (handed.isEmpty() ? QByteArray("dieser Start endet hier")
+                                         : "er spielt nun " + handed.toUtf8())
+                     + ".\n");
+        QVERIFY(second.readAllStandardOutput().isEmpty());
+        if (!handed.isEmpty())
+            QTRY_VERIFY2_WITH_TIMEOUT(Arrived(LitRow), Log().constData(), StartTimeoutMs);
+        TerminateAndCheck(lastPlaylist);
     }
 
     // A file named on the command line that is no playlist is refused, and it does not

@@ -34,16 +34,25 @@ private slots:
 
 namespace {
 
-// The arguments the desktop menu starts the player with: its Exec line without the program.
-QStringList DesktopEntryArguments()
+// The arguments the desktop starts the player with: its Exec line without the program, with
+// the field code %f standing for the file handed over (dropped when there is none).
+QStringList DesktopEntryArguments(const QString &file = {})
 {
     QFile entry(QStringLiteral(QPZ_TEST_DATA "/../../packaging/de.quarnoleds.qpz.desktop"));
     if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
         return { QStringLiteral("desktop entry not found") };
     const QString execKey = QStringLiteral("Exec=");
     for (const QString &line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(execKey))
-            return line.mid(execKey.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(1);
+        if (!line.startsWith(execKey))
+            continue;
+        QStringList arguments
+            = line.mid(execKey.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(1);
+        for (QString &argument : arguments) {
+            if (argument == QLatin1String("%f"))
+                argument = file;
+        }
+        arguments.removeAll(QString());
+        return arguments;
     }
     return { QStringLiteral("no Exec line") };
 }
@@ -71,8 +80,11 @@ void TestShell::commandLine_data()
         << QStringList { "nohide" } << false << true << true << "nohide" << false;
     QTest::newRow("-debug anywhere in the text")
         << QStringList { "x-debugger" } << true << false << true << "x-debugger" << false;
-    QTest::newRow("a blank ends the playlist name")
-        << QStringList { "my show.qpp" } << false << false << true << "my" << false;
+    QTest::newRow("the whole first argument, blanks and all")
+        << QStringList { "my show.qpp", "-debug" } << true << false << true << "my show.qpp"
+        << false;
+    QTest::newRow("an empty first argument names nothing")
+        << QStringList { "", "show.qpp" } << false << false << true << "show.qpp" << false;
     QTest::newRow("help") << QStringList { "--help" } << false << false << false << QString()
                           << true;
     QTest::newRow("headless, then the playlist")
@@ -84,6 +96,9 @@ void TestShell::commandLine_data()
         << QStringList { "--headless" } << false << false << false << QString() << false;
     QTest::newRow("desktop entry keeps the last playlist and the window")
         << DesktopEntryArguments() << false << true << false << QString() << false;
+    QTest::newRow("desktop entry hands over a file")
+        << DesktopEntryArguments("/home/anna/My Shows/party.qpp") << false << true << true
+        << "/home/anna/My Shows/party.qpp" << false;
 }
 
 void TestShell::commandLine()
@@ -116,6 +131,8 @@ void TestShell::unknownOptions_data()
         << QStringList { "--verbose", "-DEBUG", "-x", "-" };
     QTest::newRow("options of other programs") << QStringList { "--headles", "-help", "-version" }
                                                << QStringList { "--headles", "-help", "-version" };
+    QTest::newRow("the playlist's argument is a file name")
+        << QStringList { "/home/anna/a -b.qpp", "-c" } << QStringList { "-c" };
 }
 
 void TestShell::unknownOptions()
@@ -138,6 +155,11 @@ void TestShell::firstPlaylist_data()
         << QStringList { "show.qpp" } << "" << true << "/opt/qpz/show.qpp" << true;
     QTest::newRow("path taken as it is") << QStringList { "/srv/shows/show.qpp", "-debug" } << ""
                                          << true << "/srv/shows/show.qpp" << true;
+    QTest::newRow("relative path from the working folder")
+        << QStringList { "shows/../show.qpp" } << "" << true << "/home/anna/show.qpp" << true;
+    // A movie is played once; beside it the last playlist is loaded as without one.
+    QTest::newRow("movie beside the last playlist")
+        << QStringList { "film.QLM" } << "existing.qpp" << false << "existing.qpp" << true;
     QTest::newRow("last playlist")
         << QStringList { "-debug" } << "existing.qpp" << false << "existing.qpp" << true;
     QTest::newRow("last playlist vanished, no demo instead")
@@ -170,9 +192,11 @@ void TestShell::firstPlaylist()
 
     const FirstPlaylist first
         = ChooseFirstPlaylist(ParseCommandLine(arguments), inFolder(lastPlaylist),
-                              QStringLiteral("/opt/qpz"), folder.path());
+                              QStringLiteral("/opt/qpz"), folder.path(), "/home/anna");
     QTEST(first.Given, "given");
     QCOMPARE(first.Path, first.Given ? path : inFolder(path));
+    const bool movie = arguments.value(0).endsWith(".QLM");
+    QCOMPARE(first.Movie, movie ? "/opt/qpz/" + arguments.first() : QString());
 }
 
 void TestShell::versionEndsTheNotice()

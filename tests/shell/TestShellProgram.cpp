@@ -71,10 +71,11 @@ public:
         m_environment.insert(name, value);
     }
 
-    void Start(QProcess &player, const QStringList &arguments) const
+    void Start(QProcess &player, const QStringList &arguments,
+               const QString &workingFolder = {}) const
     {
         player.setProcessEnvironment(m_environment);
-        player.setWorkingDirectory(m_folder.path());
+        player.setWorkingDirectory(workingFolder.isEmpty() ? m_folder.path() : workingFolder);
         player.start(Path("qpz"), arguments);
     }
 
@@ -150,6 +151,7 @@ private slots:
     void startsInOrderAndShutsDownOnTerm();
     void termDuringTheLoadErrorBoxShutsDown();
     void secondStartEndsAtOnceAndChangesNothing();
+    void secondStartHandsOverItsPlaylist();
     void crashedRunDoesNotBlockTheNext();
     void standbyStartsCompanionAndEnds_data();
     void standbyStartsCompanionAndEnds();
@@ -211,6 +213,36 @@ void TestShellProgram::secondStartEndsAtOnceAndChangesNothing()
 
     first.terminate();
     QVERIFY(EndsCleanly(first, output));
+}
+
+void TestShellProgram::secondStartHandsOverItsPlaylist()
+{
+    PlayerFolder folder;
+    QTemporaryDir shows; // the second start's working folder
+    QFile playlist(shows.filePath(QStringLiteral("party night.qpp")));
+    QVERIFY(playlist.open(QIODevice::WriteOnly));
+    playlist.write("[General]\nEntryCount=0\n");
+    playlist.close();
+    QProcess first;
+    QByteArray output;
+    folder.Start(first, { QStringLiteral("-debug") });
+    QVERIFY2(WaitForLine(first, output, "Init complete!"), output.constData());
+
+    // As a file manager starts it: the file first, blanks and all, then the menu's option.
+    QProcess second;
+    folder.Start(second, { QStringLiteral("./party night.qpp"), QStringLiteral("-nohide") },
+                 shows.path());
+    QVERIFY(second.waitForFinished(StartTimeoutMs));
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(second.readAllStandardError(), QByteArray());
+    QVERIFY2(WaitForLine(first, output,
+                         "Handed over by a second start: " + playlist.fileName().toUtf8()),
+             output.constData());
+
+    first.terminate();
+    QVERIFY2(EndsCleanly(first, output), output.constData());
+    LoadConfig(folder.Path("QPZ.cfg"));
+    QCOMPARE(Config.LastPlaylist, playlist.fileName());
 }
 
 void TestShellProgram::crashedRunDoesNotBlockTheNext()

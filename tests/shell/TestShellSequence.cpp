@@ -1,4 +1,6 @@
 #include "Recorders.h"
+#include "app/QtGermanTexts.h"
+#include "app/SecondStart.h"
 #include "app/Shell.h"
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
@@ -6,14 +8,17 @@
 #include "gui/frmDebug.h"
 #include "gui/frmMain.h"
 #include "platform/PowerMonitor.h"
+#include "platform/SingleInstance.h"
 #include "playback/PlaybackFlags.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistModel.h"
 #include "shell/ApplyConfig.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,6 +74,8 @@ private slots:
     void debugWindowDropsLinesOnceClosed();
     void minimisingHidesOnlyWithTrayIcon_data();
     void minimisingHidesOnlyWithTrayIcon();
+    void secondStartBringsTheWindowBack();
+    void qtDialogsSpeakGerman();
 
 private:
     // A program folder with the display font, a saved configuration naming last.qpp, the
@@ -375,6 +382,33 @@ void TestShellSequence::minimisingHidesOnlyWithTrayIcon()
     QTest::qWait(20);
     QTRY_COMPARE(m_window->isVisible(), !trayIcon);
     QTRY_COMPARE(m_window->isMinimized(), !trayIcon);
+}
+
+void TestShellSequence::secondStartBringsTheWindowBack()
+{
+    // Wired as the player wires it; the window hidden as the tray icon hides it.
+    Shell shell;
+    SingleInstance instance(QStringLiteral("/opt/qpz/qpz"), m_folder->path());
+    SecondStartServices secondStarts(shell, instance, m_playlist, m_runner);
+    secondStarts.SetComeToFront([&shell] { shell.tray.ShowWindow(); });
+    shell.tray.AddTrayIcon(m_window.get(), AppTitle, false);
+    m_window->setWindowState(Qt::WindowMinimized);
+    m_window->hide();
+    shell.hooks.ListenForSecondStarts();
+
+    QVERIFY(InstanceChannel::Send(instance.ChannelPath(), { true, {} }, 5000));
+    QTRY_VERIFY(m_window->isVisible());
+    QVERIFY(!m_window->isMinimized());
+    shell.hooks.StopListeningForSecondStarts();
+}
+
+void TestShellSequence::qtDialogsSpeakGerman()
+{
+    // As both faces of the player install it after making the application object.
+    const QtGermanTexts qtTexts;
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Suchen in:"));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
 }
 
 QTEST_MAIN(TestShellSequence)

@@ -5,11 +5,11 @@
 #include "log/DebugLog.h"
 #include "movies/MovieList.h"
 #include "playback/PlaybackFlags.h"
-#include "util/Rnd.h"
 #include "playback/modMain.h"
 #include "playlists/EditorValues.h"
 #include "playlists/PlaylistModel.h"
 #include "timing/Pacing.h"
+#include "util/Rnd.h"
 #include "util/TextNumbers.h"
 
 #include <algorithm>
@@ -129,16 +129,26 @@ void PlaylistRunner::ToggleTestPlay(const EditorValues &values)
         return;
     }
 
+    const std::optional<QString> key = MovieListKey(values.MovieText);
+    const QString name = key && *key == QLatin1String("[scroll]") ? ScrollEntryName(values)
+                                                                  : key.value_or(QString());
+    RunTestPlay(name, LenientInt(values.DurationText), LenientInt(values.RepetitionsText),
+                values.Boost, std::max(0, TransitionIndex(values.TransitionText)));
+}
+
+void PlaylistRunner::TestPlayMovie(const QString &path)
+{
+    if (!m_testPlaying)
+        RunTestPlay(path, 0, 1, 0, 0);
+}
+
+void PlaylistRunner::RunTestPlay(const QString &name, int duration, int repetitions, int boost,
+                                 int transition)
+{
     AbortItem = false;
     SetTestPlaying(true);
-    const int duration = LenientInt(values.DurationText);
-    const int repetitions = LenientInt(values.RepetitionsText);
-    const int transition = std::max(0, TransitionIndex(values.TransitionText));
-    const std::optional<QString> key = MovieListKey(values.MovieText);
-    if (key && !key->isEmpty()) {
-        const QString name = *key == QLatin1String("[scroll]") ? ScrollEntryName(values) : *key;
-        PlayEntry(name, QString::number(duration), repetitions, values.Boost, quint8(transition));
-    }
+    if (!name.isEmpty())
+        PlayEntry(name, QString::number(duration), repetitions, boost, quint8(transition));
     SetTestPlaying(false);
 }
 

@@ -37,6 +37,8 @@ public:
     // The test button: plays the editor's settings once without touching the playlist, or
     // stops a test play that is running.
     void ToggleTestPlay(const EditorValues &values);
+    // Plays a movie file once as a test play, as the test button would with that movie chosen.
+    void TestPlayMovie(const QString &path);
 
 signals:
     void PlayingChanged(bool playing);
@@ -46,6 +48,8 @@ private:
     void RunPasses();
     // The row (0-based) to play at position 1..n of a pass; -1 when every row is played.
     int ChooseRow(int position) const;
+    // Runs the entry as a test play: TestPlayingChanged around it, and the stop button ends it.
+    void RunTestPlay(const QString &name, int duration, int repetitions, int boost, int transition);
     void SetPlaying(bool playing);
     void SetTestPlaying(bool playing);
 

@@ -2,6 +2,7 @@
 
 #include "log/UserMessages.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -26,14 +27,14 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     result.Text = words.join(QLatin1Char(' '));
     result.Debug = result.Text.contains(QLatin1String("-debug"));
     result.NoHide = result.Text.contains(QLatin1String("NOHIDE"), Qt::CaseInsensitive);
-    if (!result.Text.isEmpty()) {
-        const QString firstWord = result.Text.section(QLatin1Char(' '), 0, 0);
-        if (!firstWord.startsWith(QLatin1Char('-'))) {
-            result.HasPlaylist = true;
-            result.PlaylistWord = firstWord;
-        }
+    words.removeAll(QString());
+    if (!words.isEmpty() && !words.first().startsWith(QLatin1Char('-'))) {
+        result.HasPlaylist = true;
+        // The whole argument: a file the desktop hands over may have blanks in its name.
+        result.PlaylistWord = words.takeFirst();
     }
-    for (const QString &word : result.Text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString options = words.join(QLatin1Char(' '));
+    for (const QString &word : options.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (word.startsWith(QLatin1Char('-')) && !IsKnownOption(word))
             result.UnknownOptions.append(word);
     }
@@ -46,15 +47,33 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     return result;
 }
 
+QString NamedFilePath(const QString &name, const QString &programFolder,
+                      const QString &workingFolder)
+{
+    if (!name.contains(QLatin1Char('/')))
+        return programFolder + QLatin1Char('/') + name;
+    return QDir::isAbsolutePath(name) ? name
+                                      : QDir::cleanPath(QDir(workingFolder).absoluteFilePath(name));
+}
+
+bool IsMovieFile(const QString &path)
+{
+    return path.endsWith(QLatin1String(".qlm"), Qt::CaseInsensitive);
+}
+
 FirstPlaylist ChooseFirstPlaylist(const CommandLine &commandLine, const QString &lastPlaylist,
-                                  const QString &programFolder, const QString &demoFolder)
+                                  const QString &programFolder, const QString &demoFolder,
+                                  const QString &workingFolder)
 {
     FirstPlaylist result;
-    if (commandLine.HasPlaylist) {
+    const QString named = commandLine.HasPlaylist
+        ? NamedFilePath(commandLine.PlaylistWord, programFolder, workingFolder)
+        : QString();
+    if (IsMovieFile(named))
+        result.Movie = named;
+    if (!named.isEmpty() && result.Movie.isEmpty()) {
         result.Given = true;
-        result.Path = commandLine.PlaylistWord;
-        if (!result.Path.contains(QLatin1Char('/')))
-            result.Path = programFolder + QLatin1Char('/') + result.Path;
+        result.Path = named;
     } else if (!lastPlaylist.isEmpty() && QFileInfo(lastPlaylist).isFile()) {
         result.Path = lastPlaylist;
     } else if (lastPlaylist.isEmpty()) {
@@ -83,10 +102,11 @@ QString HelpText()
                "Aufruf: qpz [PLAYLIST] [-debug] [-nohide]\n"
                "        qpz --headless [PLAYLIST] [-debug]\n"
                "\n"
-               "  PLAYLIST   lädt diese Playlist und spielt sie ab. Sie muss das erste Wort sein\n"
-               "             und darf nicht mit \"-\" beginnen; ein Name ohne \"/\" wird im\n"
+               "  PLAYLIST   lädt diese Playlist und spielt sie ab. Sie muss das erste Argument\n"
+               "             sein und darf nicht mit \"-\" beginnen; ein Name ohne \"/\" wird im\n"
                "             Programmordner gesucht. Ohne sie wird die zuletzt benutzte\n"
-               "             Playlist geladen, beim ersten Start die Demo-Playlist.\n"
+               "             Playlist geladen, beim ersten Start die Demo-Playlist. Ein Film\n"
+               "             (*.qlm) an ihrer Stelle wird einmal abgespielt, wie mit \"Test\".\n"
                "  -debug     zeigt das Fenster \"Debugging-Ausgabe\" und schreibt jede Zeile\n"
                "             auch auf die Standardfehlerausgabe.\n"
                "  -nohide    lässt das Hauptfenster beim Start sichtbar.\n"
@@ -102,7 +122,8 @@ QString HelpText()
                "Web/Port und Web/Address im Abschnitt [QPZ] der Einstellungen; über 127.0.0.1\n"
                "hinaus nur mit dem Passwort der Remote-Steuerung.\n"
                "\n"
-               "Es läuft immer nur ein %1: ein zweiter Start endet sofort.\n")
+               "Es läuft immer nur ein %1: ein zweiter Start holt ihn nach vorn, übergibt\n"
+               "ihm die genannte Playlist oder den Film und endet sofort.\n")
         .arg(AppTitle);
 }
 
@@ -125,4 +146,13 @@ QString NoDisplayText()
 QString PlaylistNotFoundText(const QString &path)
 {
     return QStringLiteral("Playlist '%1' not found!").arg(path);
+}
+
+QString AlreadyRunningText(const QString &handedFile)
+{
+    if (handedFile.isEmpty())
+        return QStringLiteral("qpz: Es läuft bereits ein %1; dieser Start endet hier.\n")
+            .arg(AppTitle);
+    return QStringLiteral("qpz: Es läuft bereits ein %1; er spielt nun %2.\n")
+        .arg(AppTitle, handedFile);
 }
