@@ -1,7 +1,10 @@
 // A datagram at the UDP frame input: the own-format frame decoder, the LED protocol decoders
-// behind the other input ports, and the debug log's view of the bytes. A datagram taken as an
-// own-format frame must light exactly its non-zero pixel bytes; a datagram a decoder refuses
-// must leave the frame as it was.
+// behind the other input ports with the DDP frame assembly and the E1.31 source arbitration,
+// and the debug log's view of the bytes. A datagram taken as an own-format frame must light
+// exactly its non-zero pixel bytes; a datagram the Art-Net decoder refuses must leave the frame
+// as it was; what the assembly and the arbitration hand on must hold a whole picture.
+#include "net/LedDdpAssembly.h"
+#include "net/LedE131Arbitration.h"
 #include "net/LedPacketDecoding.h"
 #include "net/UdpFrameInput.h"
 
@@ -10,11 +13,11 @@
 #include <QByteArray>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
-// The universe and port address of the seed packets in the corpus.
-constexpr quint16 SeedE131Universe = 258;
+// The port address of the Art-Net seed packets in the corpus.
 constexpr quint16 SeedArtNetPortAddress = 0x0539;
 
 LedFrame MarkedFrame()
@@ -40,12 +43,45 @@ void CheckOwnFormat(const QByteArray &datagram)
     }
 }
 
-template <typename Decode> void CheckRefusalKeepsFrame(Decode decode)
+template<typename Decode> void CheckRefusalKeepsFrame(Decode decode)
 {
     const LedFrame before = MarkedFrame();
     LedFrame frame = before;
     if (!decode(frame) && !(frame == before))
         std::abort();
+}
+
+void CheckDdp(QByteArrayView datagram)
+{
+    const std::optional<DdpData> packet = DecodeDdpData(datagram);
+    if (!packet)
+        return;
+    DdpFrameAssembler assembler;
+    // Twice: the second time as a sender that is known to push.
+    for (int take = 0; take < 2; ++take) {
+        if (assembler.Take(*packet)) {
+            LedFrame frame;
+            FrameFromChannels(assembler.Channels(), DefaultLitThreshold, frame);
+        }
+    }
+}
+
+void CheckE131(QByteArrayView datagram)
+{
+    const std::optional<E131Packet> packet = DecodeE131Packet(datagram);
+    if (!packet)
+        return;
+    E131SourceArbiter arbiter;
+    // Once, again as a repeated sequence number, and again after the source fell silent.
+    for (const qint64 nowMs : { qint64(0), qint64(1), E131SourceArbiter::SourceLossMs + 2 }) {
+        const QByteArrayView channels = arbiter.Take(*packet, nowMs);
+        if (channels.isEmpty())
+            continue;
+        if (channels.size() < LedInputChannels)
+            std::abort();
+        LedFrame frame;
+        FrameFromChannels(channels.data(), DefaultLitThreshold, frame);
+    }
 }
 
 } // namespace
@@ -58,12 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CheckOwnFormat(datagram);
 
     const QByteArrayView bytes(datagram);
-    CheckRefusalKeepsFrame([&](LedFrame &frame) {
-        return DecodeDdpFrame(bytes, DefaultLitThreshold, frame);
-    });
-    CheckRefusalKeepsFrame([&](LedFrame &frame) {
-        return DecodeE131Frame(bytes, SeedE131Universe, DefaultLitThreshold, frame);
-    });
+    CheckDdp(bytes);
+    CheckE131(bytes);
     CheckRefusalKeepsFrame([&](LedFrame &frame) {
         return DecodeArtDmxFrame(bytes, SeedArtNetPortAddress, DefaultLitThreshold, frame);
     });
