@@ -9,6 +9,8 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream debootstrap python3 iproute2
   libpulse-dev libfftw3-dev pulseaudio pulseaudio-utils sox
   qt6-httpserver-dev qt6-websockets-dev chromium
+  openbox
+  libxcb1-dev
 )
 missing=()
 for package in "${packages[@]}"; do
