@@ -58,7 +58,7 @@ bool LedNetOutput::OutputToDevice(const LedFrame &OutputData)
 
 bool LedNetOutput::Configure()
 {
-    PluginSettingsDialog dialog(m_protocol, m_settings, QApplication::activeWindow());
+    PluginSettingsDialog dialog(m_pluginName, m_protocol, m_settings, QApplication::activeWindow());
     if (dialog.exec() == QDialog::Accepted)
         ApplySettings();
     return false;
