@@ -18,6 +18,8 @@ packages=(
   ffmpeg
   qt6-translations-l10n
   shared-mime-info
+  openbox
+  libxcb1-dev
 )
 missing=()
 for package in "${packages[@]}"; do

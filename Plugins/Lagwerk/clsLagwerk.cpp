@@ -77,7 +77,7 @@ bool clsLagwerk::SetData(quint8, bool)
 
 bool clsLagwerk::Configure()
 {
-    Lagwerk::frmConfig dialog(QApplication::activeWindow());
+    Lagwerk::frmConfig dialog(PluginName(), QApplication::activeWindow());
     dialog.SetClass(this);
     dialog.exec();
     return false;

@@ -14,9 +14,9 @@
 
 namespace Lagwerk {
 
-frmConfig::frmConfig(QWidget *parent)
-    : PluginConfigDialog(QStringLiteral("Lagwerk"), parent), m_targets(new QListWidget(this)),
-      m_delay(new QLineEdit(this))
+frmConfig::frmConfig(const QString &pluginName, QWidget *parent)
+    : PluginConfigDialog(pluginName, QStringLiteral("Lagwerk"), parent),
+      m_targets(new QListWidget(this)), m_delay(new QLineEdit(this))
 {
     m_targets->setObjectName(QStringLiteral("lstOutputPlugins"));
     m_targets->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 20);

@@ -87,7 +87,7 @@ void LedNetOutput::RepeatDue()
 
 bool LedNetOutput::Configure()
 {
-    PluginSettingsDialog dialog(m_protocol, m_settings, QApplication::activeWindow());
+    PluginSettingsDialog dialog(m_pluginName, m_protocol, m_settings, QApplication::activeWindow());
     if (dialog.exec() == QDialog::Accepted)
         ApplySettings();
     return false;

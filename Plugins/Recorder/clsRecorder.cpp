@@ -91,7 +91,7 @@ void clsRecorder::StartRecording()
 
 bool clsRecorder::Configure()
 {
-    PluginSettingsDialog dialog(QStringLiteral("Aufnahme"), m_settings,
+    PluginSettingsDialog dialog(PluginName(), QStringLiteral("Aufnahme"), m_settings,
                                 QApplication::activeWindow());
     dialog.exec();
     return false;

@@ -27,10 +27,11 @@ void Pause()
 
 } // namespace
 
-S_QL_P::S_QL_P(QObject *parent) : S_QL_P(&OpenParallelPortIO, parent) { }
+S_QL_P::S_QL_P(QObject *parent) : S_QL_P(&OpenParallelPortIO, SystemPorts(), parent) { }
 
-S_QL_P::S_QL_P(PortIOFactory openPort, QObject *parent)
-    : QObject(parent), m_openPort(std::move(openPort)), m_failure(ProjectName)
+S_QL_P::S_QL_P(PortIOFactory openPort, SystemPorts systemPorts, QObject *parent)
+    : QObject(parent), m_openPort(std::move(openPort)), m_systemPorts(std::move(systemPorts)),
+      m_failure(ProjectName)
 { }
 
 QString S_QL_P::PluginName() const
@@ -118,7 +119,7 @@ bool S_QL_P::SetData(quint8 DataBit, bool Enable)
 
 bool S_QL_P::Configure()
 {
-    Parallel::frmConfig dialog(QApplication::activeWindow());
+    Parallel::frmConfig dialog(PluginName(), QApplication::activeWindow());
     dialog.SetClass(this);
     dialog.exec();
     return false;
@@ -150,7 +151,7 @@ bool S_QL_P::Init(const QString &CallingAppTitle, const QString &MyFilename)
     m_myFilename = MyFilename;
     SettingsStore store(m_callingAppTitle);
     const QString section = SettingsStore::PluginSection(m_myFilename);
-    const QString stored = store.GetSetting(section, PortKey, QStringLiteral("&H378"));
+    const QString stored = store.GetSetting(section, PortKey, m_systemPorts.DefaultParallelPort());
     if (!SetPortText(stored)) {
         PortDevice.clear();
         Port = LenientInt(stored);

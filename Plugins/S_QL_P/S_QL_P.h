@@ -3,6 +3,7 @@
 #include "display/LedFrame.h"
 #include "portio/PortFailMarker.h"
 #include "portio/PortIO.h"
+#include "portio/SystemPorts.h"
 
 #include <QObject>
 #include <QString>
@@ -27,8 +28,10 @@ public:
     static constexpr quint8 OutputEnable = 8;
 
     explicit S_QL_P(QObject *parent = nullptr);
-    // With a factory of its own for the port backend (tests and benchmarks).
-    explicit S_QL_P(PortIOFactory openPort, QObject *parent = nullptr);
+    // With a factory of its own for the port backend and the system's ports found elsewhere
+    // (tests and benchmarks).
+    explicit S_QL_P(PortIOFactory openPort, SystemPorts systemPorts = SystemPorts(),
+                    QObject *parent = nullptr);
 
     qint32 Port = 0x378;
     QString PortDevice;
@@ -48,6 +51,9 @@ public:
     // Takes a port text: a device path, or a number ("&H" for hexadecimal). False for other text.
     bool SetPortText(const QString &text);
 
+    // The printer ports the computer has; a new installation starts with the first of them.
+    const SystemPorts &Ports() const { return m_systemPorts; }
+
 private:
     // The backend for the current port setting, made anew when the device changed.
     PortIO &Io();
@@ -59,6 +65,7 @@ private:
     bool ShiftRow(quint8 data, quint8 f);
 
     PortIOFactory m_openPort;
+    SystemPorts m_systemPorts;
     std::shared_ptr<PortIO> m_io;
     QString m_ioDevice;
     QString m_callingAppTitle;

@@ -2,18 +2,20 @@
 
 #include "dialogs/PluginConfigDialog.h"
 
+class QComboBox;
 class QLineEdit;
 class S_QL_P;
 
 namespace Parallel {
 
-// "Konfiguration" of the printer-port output: the port's address or ppdev device.
+// "Konfiguration" of the printer-port output: the port's address or ppdev device, typed or
+// chosen from the system's printer ports and the classic addresses.
 class frmConfig : public PluginConfigDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmConfig(QWidget *parent = nullptr);
+    explicit frmConfig(const QString &pluginName, QWidget *parent = nullptr);
 
     // Binds the dialog to a plug-in object and shows its port.
     void SetClass(S_QL_P *plugin);
@@ -23,6 +25,8 @@ private:
     void TakeValues() override;
 
     S_QL_P *m_plugin = nullptr;
+    QComboBox *m_portList;
+    // The list's text box, which holds the port taken.
     QLineEdit *m_port;
 };
 

@@ -37,11 +37,12 @@ constexpr qint32 Clock = 2;
 
 clsS_QL_S::clsS_QL_S(QObject *parent)
     : clsS_QL_S([this](const QString &device) { return OpenSerialLinesPortIO(device, Port); },
-                parent)
+                SystemPorts(), parent)
 { }
 
-clsS_QL_S::clsS_QL_S(PortIOFactory openPort, QObject *parent)
-    : QObject(parent), m_openPort(std::move(openPort)), m_failure(ProjectName)
+clsS_QL_S::clsS_QL_S(PortIOFactory openPort, SystemPorts systemPorts, QObject *parent)
+    : QObject(parent), m_openPort(std::move(openPort)), m_systemPorts(std::move(systemPorts)),
+      m_failure(ProjectName)
 { }
 
 clsS_QL_S::~clsS_QL_S()
@@ -136,7 +137,7 @@ bool clsS_QL_S::OutputToDevice(const LedFrame &OutputData)
 
 bool clsS_QL_S::Configure()
 {
-    Serial::frmConfig dialog(QApplication::activeWindow());
+    Serial::frmConfig dialog(PluginName(), QApplication::activeWindow());
     dialog.SetClass(this);
     dialog.exec();
     return false;
@@ -149,7 +150,7 @@ bool clsS_QL_S::Init(const QString &CallingAppTitle, const QString &MyFilename)
     SettingsStore store(m_callingAppTitle);
     const QString section = SettingsStore::PluginSection(m_myFilename);
     Port = LenientInt(store.GetSetting(section, PortKey, QStringLiteral("&H3F8")));
-    PortNr = store.GetSetting(section, PortNrKey, QStringLiteral("COM1:"));
+    PortNr = store.GetSetting(section, PortNrKey, m_systemPorts.DefaultSerialPort());
     m_linesDevice = IsDevicePath(PortNr) ? PortNr : QString();
     m_io.reset();
     RunPortFailMarker(

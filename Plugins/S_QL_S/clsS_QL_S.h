@@ -3,6 +3,7 @@
 #include "display/LedFrame.h"
 #include "portio/PortFailMarker.h"
 #include "portio/PortIO.h"
+#include "portio/SystemPorts.h"
 
 #include <QObject>
 #include <QString>
@@ -22,8 +23,10 @@ class clsS_QL_S : public QObject
 
 public:
     explicit clsS_QL_S(QObject *parent = nullptr);
-    // With a factory of its own for the line backend (tests and benchmarks).
-    explicit clsS_QL_S(PortIOFactory openPort, QObject *parent = nullptr);
+    // With a factory of its own for the line backend and the system's ports found elsewhere
+    // (tests and benchmarks).
+    explicit clsS_QL_S(PortIOFactory openPort, SystemPorts systemPorts = SystemPorts(),
+                       QObject *parent = nullptr);
     ~clsS_QL_S() override;
 
     qint32 Port = 0x3F8;
@@ -31,6 +34,9 @@ public:
 
     // The adapter word of a data byte and the four control lines of the printer-port output.
     static quint16 AdapterWord(qint32 Data, qint32 control);
+
+    // The serial ports the computer has; a new installation starts with the first of them.
+    const SystemPorts &Ports() const { return m_systemPorts; }
 
     Q_INVOKABLE void TransmitSerial(qint32 Data, qint32 control);
     // Claims the serial device named by lpDef: its handle, or -1.
@@ -49,6 +55,7 @@ private:
     bool Transmit(quint16 word);
 
     PortIOFactory m_openPort;
+    SystemPorts m_systemPorts;
     std::shared_ptr<PortIO> m_io;
     // The device whose own line controls are used; empty for the UART registers. Fixed at Init,
     // as the device is claimed once.

@@ -15,8 +15,8 @@
 
 namespace Serial {
 
-frmConfig::frmConfig(QWidget *parent)
-    : PluginConfigDialog(QStringLiteral("Standard_QL_Seriell"), parent),
+frmConfig::frmConfig(const QString &pluginName, QWidget *parent)
+    : PluginConfigDialog(pluginName, QStringLiteral("Standard_QL_Seriell"), parent),
       m_portList(new QComboBox(this)), m_port(new QLineEdit(this))
 {
     m_portList->setObjectName(QStringLiteral("cmbPort"));
@@ -36,7 +36,7 @@ frmConfig::frmConfig(QWidget *parent)
 void frmConfig::SetClass(clsS_QL_S *plugin)
 {
     m_plugin = plugin;
-    FillSerialPortList(m_portList, plugin->PortNr);
+    FillSerialPortList(m_portList, plugin->Ports(), plugin->PortNr);
     m_port->setText(PortAddressText(plugin->Port));
 }
 

@@ -123,7 +123,7 @@ void clsS_QL_S::WriteFailed(QSerialPort::SerialPortError error)
 
 bool clsS_QL_S::Configure()
 {
-    Tannglanz::frmConfig dialog(QApplication::activeWindow());
+    Tannglanz::frmConfig dialog(PluginName(), QApplication::activeWindow());
     dialog.SetClass(this);
     dialog.exec();
     return false;
@@ -135,7 +135,7 @@ bool clsS_QL_S::Init(const QString &CallingAppTitle, const QString &MyFilename)
     m_myFilename = MyFilename;
     const SettingsStore store(m_callingAppTitle);
     const QString section = SettingsStore::PluginSection(m_myFilename);
-    PortNr = store.GetSetting(section, PortNrKey, QStringLiteral("COM1:"));
+    PortNr = store.GetSetting(section, PortNrKey, m_systemPorts.DefaultSerialPort());
     m_lineSettings = store.GetSetting(section, SettingsKey, DefaultLineSettings);
     return false;
 }

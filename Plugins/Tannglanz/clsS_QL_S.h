@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/LedFrame.h"
+#include "portio/SystemPorts.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -24,6 +25,9 @@ public:
 
     QString PortNr = QStringLiteral("COM1:");
 
+    // The serial ports the computer has; a new installation starts with the first of them.
+    const SystemPorts &Ports() const { return m_systemPorts; }
+
     Q_INVOKABLE QString PluginName() const;
     Q_INVOKABLE bool OutputToDevice(const LedFrame &OutputData);
     Q_INVOKABLE bool Configure();
@@ -39,6 +43,7 @@ private:
     qint64 QueuedBytes() const;
     void WriteFailed(QSerialPort::SerialPortError error);
 
+    SystemPorts m_systemPorts;
     QString m_callingAppTitle;
     QString m_myFilename;
     // Speed, parity, data and stop bits as "9600,N,8,1".

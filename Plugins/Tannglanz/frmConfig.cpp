@@ -11,8 +11,9 @@
 
 namespace Tannglanz {
 
-frmConfig::frmConfig(QWidget *parent)
-    : PluginConfigDialog(QStringLiteral("Tannglanz"), parent), m_portList(new QComboBox(this))
+frmConfig::frmConfig(const QString &pluginName, QWidget *parent)
+    : PluginConfigDialog(pluginName, QStringLiteral("Tannglanz"), parent),
+      m_portList(new QComboBox(this))
 {
     m_portList->setObjectName(QStringLiteral("cmbPort"));
     m_portList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -30,7 +31,7 @@ frmConfig::frmConfig(QWidget *parent)
 void frmConfig::SetClass(clsS_QL_S *plugin)
 {
     m_plugin = plugin;
-    FillSerialPortList(m_portList, plugin->PortNr);
+    FillSerialPortList(m_portList, plugin->Ports(), plugin->PortNr);
 }
 
 void frmConfig::TakeValues()

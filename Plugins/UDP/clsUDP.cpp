@@ -35,7 +35,7 @@ bool clsUDP::OutputToDevice(const LedFrame &OutputData)
 
 bool clsUDP::Configure()
 {
-    UDP::frmConfig dialog(QApplication::activeWindow());
+    UDP::frmConfig dialog(PluginName(), QApplication::activeWindow());
     dialog.SetClass(this);
     dialog.exec();
     SetUpSocket();

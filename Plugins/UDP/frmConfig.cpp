@@ -12,8 +12,8 @@
 
 namespace UDP {
 
-frmConfig::frmConfig(QWidget *parent)
-    : PluginConfigDialog(QStringLiteral("UDP"), parent), m_host(new QLineEdit(this)),
+frmConfig::frmConfig(const QString &pluginName, QWidget *parent)
+    : PluginConfigDialog(pluginName, QStringLiteral("UDP"), parent), m_host(new QLineEdit(this)),
       m_port(new QLineEdit(this))
 {
     m_host->setObjectName(QStringLiteral("txtUDPHost"));

@@ -13,7 +13,7 @@ class frmConfig : public PluginConfigDialog
     Q_OBJECT
 
 public:
-    explicit frmConfig(QWidget *parent = nullptr);
+    explicit frmConfig(const QString &pluginName, QWidget *parent = nullptr);
 
     // Binds the dialog to a plug-in object and shows its values.
     void SetClass(clsUDP *plugin);

@@ -1,29 +1,48 @@
 #include "PluginConfigDialog.h"
 
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
-PluginConfigDialog::PluginConfigDialog(const QString &warningCaption, QWidget *parent)
+PluginConfigDialog::PluginConfigDialog(const QString &pluginName, const QString &warningCaption,
+                                       QWidget *parent)
     : QDialog(parent), m_warningCaption(warningCaption)
 {
     setObjectName(QStringLiteral("frmConfig"));
-    setWindowTitle(QStringLiteral("Konfiguration"));
+    setWindowTitle(QStringLiteral("Konfiguration – ") + pluginName);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
 void PluginConfigDialog::AddButtons(QVBoxLayout *layout)
 {
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &PluginConfigDialog::Confirm);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // A row of its own rather than a QDialogButtonBox, which orders the buttons after the
+    // desktop's style (Cancel first on some); these dialogs keep OK on the left everywhere.
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    // The icons a button box would give them where the desktop shows such icons.
+    if (style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons, nullptr, this)) {
+        ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, this));
+        cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton, nullptr, this));
+    }
+    connect(ok, &QPushButton::clicked, this, &PluginConfigDialog::Confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    layout->addWidget(buttons);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    // Wide enough for the window manager to show the whole title, often in bold, beside its
+    // icon and buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    layout->addStrut(QFontMetrics(titleFont).horizontalAdvance(windowTitle())
+                     + 8 * fontMetrics().height());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

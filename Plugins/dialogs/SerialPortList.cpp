@@ -1,20 +1,14 @@
 #include "SerialPortList.h"
 
+#include "portio/SystemPorts.h"
+
 #include <QComboBox>
 #include <QMessageBox>
-#include <QSerialPortInfo>
 
-void FillSerialPortList(QComboBox *list, const QString &current)
+void FillSerialPortList(QComboBox *list, const SystemPorts &ports, const QString &current)
 {
     list->clear();
-    for (const char *name :
-         { "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:", "COM8:", "COM9:" })
-        list->addItem(QLatin1String(name));
-    for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts())
-        if (list->findText(port.systemLocation()) < 0)
-            list->addItem(port.systemLocation());
-    if (current.startsWith(QLatin1Char('/')) && list->findText(current) < 0)
-        list->addItem(current);
+    list->addItems(SerialPortChoices(ports.SerialPorts(), current));
     list->setCurrentIndex(list->findText(current));
 }
 

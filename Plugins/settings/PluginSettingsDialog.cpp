@@ -10,9 +10,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-PluginSettingsDialog::PluginSettingsDialog(const QString &warningCaption, PluginSettings &settings,
-                                           QWidget *parent)
-    : PluginConfigDialog(warningCaption, parent), m_settings(settings)
+PluginSettingsDialog::PluginSettingsDialog(const QString &pluginName, const QString &warningCaption,
+                                           PluginSettings &settings, QWidget *parent)
+    : PluginConfigDialog(pluginName, warningCaption, parent), m_settings(settings)
 {
     auto *form = new QFormLayout;
     for (const PluginSetting &setting : settings.Table()) {

@@ -17,8 +17,8 @@ class PluginSettingsDialog : public PluginConfigDialog
     Q_OBJECT
 
 public:
-    PluginSettingsDialog(const QString &warningCaption, PluginSettings &settings,
-                         QWidget *parent = nullptr);
+    PluginSettingsDialog(const QString &pluginName, const QString &warningCaption,
+                         PluginSettings &settings, QWidget *parent = nullptr);
 
 private:
     QString CheckValues() const override;

@@ -170,8 +170,15 @@ void frmMain::changeEvent(QEvent *event)
     if (event->type() != QEvent::WindowStateChange || !m_hideWhenMinimised || !isMinimized())
         return;
     // The window lives on as the tray icon. Hiding is deferred until the state change is over.
+    // Its native window goes as well: on X11 a withdrawn window that Qt still takes for
+    // minimised is mapped again when the state is reset (an empty frame on the screen), and
+    // once restored Qt may report it minimised again now and then, which would hide it once
+    // more. The window that the next show makes anew has no such past.
     QTimer::singleShot(0, this, [this] {
+        if (!isMinimized())
+            return;
         hide();
+        destroy();
         setWindowState(windowState() & ~Qt::WindowMinimized);
     });
 }

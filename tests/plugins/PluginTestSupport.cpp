@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +68,23 @@ QString ScratchSettings::Get(const QString &fileName, const QString &key) const
 {
     return SettingsStore(AppTitle).GetSetting(SettingsStore::PluginSection(fileName), key,
                                               QStringLiteral("<absent>"));
+}
+
+void FakeDeviceRoot::Add(const QStringList &devices)
+{
+    const QDir root(m_dir.path());
+    for (const QString &entry : devices) {
+        const QString name = entry.section(QLatin1Char('='), 0, 0);
+        if (!root.mkpath("dev") || !QFile(Device(name)).open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot make " + Device(name).toStdString());
+        if (!entry.contains(QLatin1Char('=')))
+            continue;
+        const QString uart = "sys/class/tty/" + name;
+        QFile type(root.filePath(uart + "/type"));
+        if (!root.mkpath(uart) || !type.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot make " + type.fileName().toStdString());
+        type.write(entry.section(QLatin1Char('='), 1).toLatin1() + '\n');
+    }
 }
 
 QList<LedFrame> FramesOf(QObject *recorder)

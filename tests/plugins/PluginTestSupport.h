@@ -43,6 +43,22 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A folder standing in for the system's root when ports are looked for: empty files for the
+// device files under dev/, and the UART types the kernel reports under sys/class/tty/.
+class FakeDeviceRoot
+{
+public:
+    QString Path() const { return m_dir.path(); }
+    // Adds device files: each entry a name ("ttyUSB0"), or a UART's name and the type the
+    // kernel gives it ("ttyS1=0" for a slot without a UART).
+    void Add(const QStringList &devices);
+    // The path of a device file added.
+    QString Device(const QString &name) const { return m_dir.filePath("dev/" + name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
 // Calls a member of a plug-in object by name and returns its result.
 template<typename T> T Ask(QObject *object, const char *member)
 {

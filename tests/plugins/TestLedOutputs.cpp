@@ -603,7 +603,7 @@ void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
         Click(dialog, "cmdOK");
     });
     QVERIFY(Plugins[1].Instance->Configure());
-    QCOMPARE(title, QStringLiteral("Konfiguration"));
+    QCOMPARE(title, QStringLiteral("Konfiguration – E1.31-Ausgabe"));
     QCOMPARE(
         warnings,
         QStringList({ "Eingegebener Port ist ungültig!", "Eingegebener Port ist ungültig!",

@@ -8,6 +8,7 @@
 #include "api/PluginHost.h"
 #include "portio/RecordingPortIO.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -57,6 +58,7 @@ private:
     S_QL_P &Started();
 
     std::optional<ScratchSettings> m_settings;
+    std::optional<FakeDeviceRoot> m_system;
     std::shared_ptr<RecordingPortIO> m_port;
     QStringList m_devices;
     std::optional<S_QL_P> m_plugin;
@@ -68,14 +70,17 @@ void TestParallelPlugin::init()
 {
     m_plugin.reset();
     m_settings.emplace();
+    m_system.emplace();
     m_port = std::make_shared<RecordingPortIO>();
     m_devices.clear();
     m_messages.Clear();
     m_status.Lines.clear();
-    m_plugin.emplace([this](const QString &device) {
-        m_devices.append(device);
-        return m_port;
-    });
+    m_plugin.emplace(
+        [this](const QString &device) {
+            m_devices.append(device);
+            return m_port;
+        },
+        SystemPorts(m_system->Path()));
 }
 
 S_QL_P &TestParallelPlugin::Started()
@@ -247,47 +252,64 @@ void TestParallelPlugin::unreachablePortIsReportedAndNeverStopsTheHost()
 
 void TestParallelPlugin::portTextsAreStoredBackAsHexadecimalOrDevice_data()
 {
+    // A new installation starts on the system's first ppdev port, else on &H378; a port once
+    // stored stays as it is. "parport..." names a fake device of the test's system folder.
+    QTest::addColumn<QStringList>("system");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("written");
     QTest::addColumn<quint32>("probed");
     QTest::addColumn<QString>("device");
-    QTest::newRow("absent") << QString() << "&H378" << 0x378u << QString();
-    QTest::newRow("&H378") << "&H378"
+    const QStringList none;
+    const QStringList ppdev = { "parport1", "parport0" };
+    QTest::newRow("new, no printer port") << none << QString() << "&H378" << 0x378u << QString();
+    QTest::newRow("new, ppdev ports") << ppdev << QString() << "parport0" << 0u << "parport0";
+    QTest::newRow("&H378") << ppdev << "&H378"
                            << "&H378" << 0x378u << QString();
-    QTest::newRow("888") << "888"
+    QTest::newRow("888") << none << "888"
                          << "&H378" << 0x378u << QString();
-    QTest::newRow("632") << "632"
+    QTest::newRow("632") << none << "632"
                          << "&H278" << 0x278u << QString();
-    QTest::newRow("&h3bc") << "&h3bc"
+    QTest::newRow("&h3bc") << none << "&h3bc"
                            << "&H3BC" << 0x3BCu << QString();
     // A made-up device path: the recorder stands in for the port, nothing is opened.
-    QTest::newRow("ppdev device") << "/tmp/qpz-test/parport"
+    QTest::newRow("ppdev device") << ppdev << "/tmp/qpz-test/parport"
                                   << "/tmp/qpz-test/parport" << 0u << "/tmp/qpz-test/parport";
 }
 
 void TestParallelPlugin::portTextsAreStoredBackAsHexadecimalOrDevice()
 {
+    QFETCH(QStringList, system);
     QFETCH(QString, stored);
     QFETCH(QString, written);
     QFETCH(quint32, probed);
     QFETCH(QString, device);
+    m_system->Add(system);
+    const auto inSystem = [this](const QString &text) {
+        return text.startsWith("parport") ? m_system->Device(text) : text;
+    };
     if (!stored.isNull())
         m_settings->Set(FileName, "Port", stored);
     m_plugin->Init(AppTitle, FileName);
     QCOMPARE(m_port->Accesses.front().Port, probed);
-    QCOMPARE(m_devices, QStringList({ device }));
+    QCOMPARE(m_devices, QStringList({ inSystem(device) }));
     m_plugin->Term();
-    QCOMPARE(m_settings->Get(FileName, "Port"), written);
+    QCOMPARE(m_settings->Get(FileName, "Port"), inSystem(written));
 }
 
 void TestParallelPlugin::dialogRefusesBadPortsAndTakesGoodOnes()
 {
+    m_system->Add({ "parport0" });
+    m_settings->Set(FileName, "Port", "&H378");
     S_QL_P &plugin = Started();
     QStringList shown;
+    QStringList offered;
     QStringList warnings;
     OnNextModal([&](QWidget *dialog) {
+        auto *list = dialog->findChild<QComboBox *>("cmbPort");
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->itemText(i);
         auto *port = dialog->findChild<QLineEdit *>("txtPort");
-        shown << dialog->windowTitle() << port->text();
+        shown << port->text();
         for (const char *bad : { "", "x1", "12 13" }) {
             port->setText(bad);
             CloseNextMessageBox(&warnings, dialog);
@@ -297,7 +319,8 @@ void TestParallelPlugin::dialogRefusesBadPortsAndTakesGoodOnes()
         Click(dialog, "cmdOK");
     });
     plugin.Configure();
-    QCOMPARE(shown, QStringList({ "Konfiguration", "&H378" }));
+    QCOMPARE(offered, QStringList({ m_system->Device("parport0"), "&H378", "&H278", "&H3BC" }));
+    QCOMPARE(shown, QStringList({ "&H378" }));
     QCOMPARE(warnings, QStringList(3, "Eingegebener Port ist ungültig!"));
     QCOMPARE(plugin.Port, 632);
 

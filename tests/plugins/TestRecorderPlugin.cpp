@@ -169,7 +169,8 @@ void TestRecorderPlugin::recordsAPlayedMovieFrameForFrame()
         recordedTotal += recorded.Durations[f];
         // Frames end on the movie's deadlines or later, never before: a late frame makes the
         // next one shorter, but the movie so far is never shorter than it should be.
-        const qint64 plannedTotal = std::accumulate(durations.begin(), durations.begin() + f + 1, 0);
+        const qint64 plannedTotal
+            = std::accumulate(durations.begin(), durations.begin() + f + 1, 0);
         QVERIFY(recordedTotal >= plannedTotal - 1);
     }
     QVERIFY(std::abs(recordedTotal - (shownAt.last() - shownAt.first())) <= 1 + termSlackMs);
@@ -234,7 +235,9 @@ void TestRecorderPlugin::dialogPicksFolderAndLength()
         Click(dialog, "cmdOK");
     });
     QVERIFY(Plugins[1].Instance->Configure());
-    QCOMPARE(shown, QStringList({ "Konfiguration", m_movies->filePath("Aufnahmen"), "0" }));
+    QCOMPARE(
+        shown,
+        QStringList({ "Konfiguration – Film-Aufnahme", m_movies->filePath("Aufnahmen"), "0" }));
     QCOMPARE(warnings, QStringList(3, "Eingegebene Länge ist ungültig!"));
     StopPluginSlots();
     QCOMPARE(m_settings->Get("Recorder.out.so", "Folder"), m_movies->filePath("Neu"));

@@ -86,12 +86,15 @@ private slots:
     void portNamesGiveTheirDevices();
     void firstFrameClaimsTheDeviceOnce();
     void markerAndSettings();
+    void newInstallationStartsOnTheFirstSystemPort_data();
+    void newInstallationStartsOnTheFirstSystemPort();
     void dialogOffersThePortsAndTakesTheAddress();
 
 private:
     void Start(const QString &portNr);
 
     std::optional<ScratchSettings> m_settings;
+    std::optional<FakeDeviceRoot> m_system;
     std::shared_ptr<RecordingPortIO> m_port;
     QStringList m_devices;
     std::optional<clsS_QL_S> m_plugin;
@@ -102,13 +105,16 @@ void TestSerialPlugin::init()
 {
     m_plugin.reset();
     m_settings.emplace();
+    m_system.emplace();
     m_port = std::make_shared<RecordingPortIO>();
     m_devices.clear();
     m_messages.Clear();
-    m_plugin.emplace([this](const QString &device) {
-        m_devices.append(device);
-        return m_port;
-    });
+    m_plugin.emplace(
+        [this](const QString &device) {
+            m_devices.append(device);
+            return m_port;
+        },
+        SystemPorts(m_system->Path()));
 }
 
 void TestSerialPlugin::Start(const QString &portNr)
@@ -252,8 +258,44 @@ void TestSerialPlugin::markerAndSettings()
     QVERIFY(m_messages.Texts.isEmpty());
 }
 
+void TestSerialPlugin::newInstallationStartsOnTheFirstSystemPort_data()
+{
+    // A port once stored stays as it is, whatever the system has now.
+    QTest::addColumn<QStringList>("system");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("portNr");
+    QTest::newRow("new, adapter and UART")
+        << QStringList { "ttyS0=4", "ttyUSB1" } << QString() << "ttyUSB1";
+    QTest::newRow("new, UART") << QStringList { "ttyS0=4", "ttyS1=0" } << QString() << "ttyS0";
+    QTest::newRow("new, no port") << QStringList { "ttyS0=0" } << QString() << "COM1:";
+    QTest::newRow("stored COM2:") << QStringList { "ttyUSB0" } << "COM2:"
+                                  << "COM2:";
+    QTest::newRow("stored device") << QStringList { "ttyUSB0" } << "/tmp/qpz-test/usb-serial"
+                                   << "/tmp/qpz-test/usb-serial";
+}
+
+void TestSerialPlugin::newInstallationStartsOnTheFirstSystemPort()
+{
+    QFETCH(QStringList, system);
+    QFETCH(QString, stored);
+    QFETCH(QString, portNr);
+    m_system->Add(system);
+    if (!stored.isNull())
+        m_settings->Set(FileName, "PortNr", stored);
+    const QString expected
+        = portNr.startsWith("COM") || portNr.startsWith('/') ? portNr : m_system->Device(portNr);
+
+    m_plugin->Init(AppTitle, FileName);
+    QCOMPARE(m_plugin->PortNr, expected);
+    // A device is driven through its own lines (here the recorder stands in for it).
+    QCOMPARE(m_devices, QStringList({ expected.startsWith('/') ? expected : QString() }));
+    m_plugin->Term();
+    QCOMPARE(m_settings->Get(FileName, "PortNr"), expected);
+}
+
 void TestSerialPlugin::dialogOffersThePortsAndTakesTheAddress()
 {
+    m_system->Add({ "ttyS0=4", "ttyUSB0" });
     Start("COM8:");
     QStringList items;
     QString selected;
@@ -275,9 +317,9 @@ void TestSerialPlugin::dialogOffersThePortsAndTakesTheAddress()
         Click(dialog, "cmdOK");
     });
     m_plugin->Configure();
-    QCOMPARE(
-        items.mid(0, 8),
-        QStringList({ "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:", "COM8:", "COM9:" }));
+    QCOMPARE(items,
+             QStringList({ m_system->Device("ttyUSB0"), m_system->Device("ttyS0"), "COM1:", "COM2:",
+                           "COM3:", "COM4:", "COM5:", "COM6:", "COM8:", "COM9:" }));
     QCOMPARE(selected, QStringLiteral("COM8:"));
     QCOMPARE(warnings, QStringList({ "Eingegebener Port ist ungültig!" }));
     QCOMPARE(notices,

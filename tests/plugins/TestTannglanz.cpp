@@ -7,6 +7,7 @@
 
 #include "api/PluginSlots.h"
 #include "display/modQuarnoleds.h"
+#include "portio/SystemPorts.h"
 
 #include <QComboBox>
 #include <QtTest>
@@ -184,10 +185,11 @@ void TestTannglanz::dialogOffersThePortsAndKeepsADevicePath()
         Click(dialog, "cmdOK");
     });
     QVERIFY(Plugins[1].Instance->Configure());
-    QCOMPARE(
-        items.mid(0, 8),
-        QStringList({ "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:", "COM8:", "COM9:" }));
-    QCOMPARE(items.last(), portPath);
+    // The computer's own serial ports come first (their device files are only listed here).
+    QCOMPARE(items,
+             SystemPorts().SerialPorts()
+                 + QStringList({ "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:", "COM8:",
+                                 "COM9:", portPath }));
     QCOMPARE(selected, portPath);
 
     QStringList notices;

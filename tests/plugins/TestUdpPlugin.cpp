@@ -189,8 +189,8 @@ void TestUdpPlugin::dialogRefusesBadPortsAndAppliesOnClose()
     });
     QVERIFY(Plugins[1].Instance->Configure());
     QCOMPARE(shown,
-             QStringList(
-                 { "Konfiguration", "127.0.0.1", QString::number(m_receiver->localPort()), "1" }));
+             QStringList({ "Konfiguration – UDP-Ausgabe", "127.0.0.1",
+                           QString::number(m_receiver->localPort()), "1" }));
     QCOMPARE(warnings, QStringList(5, "Eingegebener Port ist ungültig!"));
 
     OutputFrame(false, false);
