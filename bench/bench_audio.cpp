@@ -227,7 +227,7 @@ int main(int argc, char *argv[])
     // analyzer shows it, a frame every 35 ms as with the default settings.
     const QString tone = pulse.MakeSound(QStringLiteral("tone"),
                                          { "synth", "12", "sine", "100-8000", "gain", "-6" });
-    const PrivatePulse::Player music = pulse.Play(tone);
+    const PrivatePulse::Player music = pulse.Play(tone, PrivatePulse::Buffer::PlayersOwn);
     constexpr double SpectrumFrameMs = 35;
     const double flowing = NowMs() + 10000;
     while (link.BlocksAnalysed() < 50 && NowMs() < flowing) {

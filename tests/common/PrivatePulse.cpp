@@ -125,14 +125,14 @@ void PrivatePulse::PlayerStop::operator()(QProcess *player) const
     delete player;
 }
 
-PrivatePulse::Player PrivatePulse::Play(const QString &path) const
+PrivatePulse::Player PrivatePulse::Play(const QString &path, Buffer buffer) const
 {
     Player player(new QProcess);
     player->setProcessEnvironment(Environment());
-    // A short buffer, as a desktop's output runs with: the null sink then renders in short
-    // steps, and a recording stream that starts meanwhile gets its first samples at once
-    // instead of after the rest of a long step.
-    player->start(QStringLiteral("paplay"), { QStringLiteral("--latency-msec=20"), path });
+    QStringList arguments { path };
+    if (buffer == Buffer::Short)
+        arguments.prepend(QStringLiteral("--latency-msec=20"));
+    player->start(QStringLiteral("paplay"), arguments);
     player->waitForStarted(5000);
     return player;
 }

@@ -42,8 +42,12 @@ public:
     };
     using Player = std::unique_ptr<QProcess, PlayerStop>;
 
-    // Plays a sound file into the null sink until the returned player is destroyed.
-    Player Play(const QString &path) const;
+    // Plays a sound file into the null sink until the returned player is destroyed. With a
+    // short buffer, as a desktop's output often runs, the null sink renders in short steps, and
+    // a recording stream that starts meanwhile gets its first samples at once instead of after
+    // the rest of a long step; a music player's long buffer lets the server wake less often.
+    enum class Buffer { Short, PlayersOwn };
+    Player Play(const QString &path, Buffer buffer = Buffer::Short) const;
 
 private:
     QProcessEnvironment Environment() const;

@@ -38,8 +38,8 @@ inline int LitPixels()
 }
 
 // The mean lit pixels per frame over `seconds` of the clip played at volumePercent, counted
-// from the first frame that shows sound (at most 5 s after the start) plus half a second for
-// the analyzer's smoothing to settle; -1 when nothing came through.
+// from the first frame that shows sound plus half a second for the analyzer's smoothing to
+// settle; 0 when no frame lit anything within 5 s, -1 when the volume could not be set.
 inline double MeanLitPixels(const PrivatePulse &pulse, const QString &clip, int volumePercent,
                             double seconds)
 {
@@ -50,7 +50,7 @@ inline double MeanLitPixels(const PrivatePulse &pulse, const QString &clip, int 
     const double giveUp = NowMs() + 5000;
     while (LitPixels() == 0) {
         if (NowMs() > giveUp)
-            return -1;
+            return 0; // too quiet to light anything
         WaitUntil(NowMs() + FrameMs);
     }
     const double settled = NowMs() + 500;

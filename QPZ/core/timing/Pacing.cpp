@@ -71,15 +71,15 @@ void SleepWithoutTimer(qint64 deadlineNs)
 }
 
 // A deadline timer watched by the thread's event loop. The notifier takes the expiry as it
-// reports it, so the descriptor stays quiet until the next deadline; a notifier is switched
-// off while its timer is not in use.
+// reports it, so the descriptor stays quiet until the next deadline. It stays registered with
+// the loop while the timer is not in use: a timer that is not armed never wakes it, and
+// registering it anew for every wait would cost the loop more than the wait itself.
 class LoopDeadline
 {
 public:
     explicit LoopDeadline(std::unique_ptr<DeadlineTimer> timer)
         : m_timer(std::move(timer)), m_notifier(m_timer->Descriptor(), QSocketNotifier::Read)
     {
-        m_notifier.setEnabled(false);
         QObject::connect(&m_notifier, &QSocketNotifier::activated,
                          [this] { m_reached = m_timer->TakeExpiry() || m_reached; });
     }
@@ -88,9 +88,7 @@ public:
     {
         m_reached = false;
         m_timer->Arm(DeadlineNs(deadlineMs));
-        m_notifier.setEnabled(true);
     }
-    void Release() { m_notifier.setEnabled(false); }
     bool Reached() const { return m_reached; }
 
 private:
@@ -121,10 +119,8 @@ public:
     }
     ~LoopDeadlineLease()
     {
-        if (!m_deadline)
-            return;
-        m_deadline->Release();
-        idleLoopDeadlines.push_back(std::move(m_deadline));
+        if (m_deadline)
+            idleLoopDeadlines.push_back(std::move(m_deadline));
     }
     LoopDeadlineLease(const LoopDeadlineLease &) = delete;
     LoopDeadlineLease &operator=(const LoopDeadlineLease &) = delete;
