@@ -7,7 +7,8 @@
 // locks and without either side ever waiting: three slots, one being written, one being read,
 // and one in the middle that the two swap with atomically. The reader always sees a complete
 // value; values the reader did not take in time are simply overwritten.
-template<typename T> class SnapshotExchange
+template<typename T>
+class SnapshotExchange
 {
 public:
     // Writer: the slot to fill next. It is not visible to the reader until Publish().
