@@ -1,19 +1,28 @@
 // The audio link through a private PulseAudio server with a null sink:
+// audio_idle_streams    record streams the server serves for the link while a movie plays,
 // audio_updates_per_s   analyses delivered per second,
 // audio_latency_ms      from a tone's onset at the sink to the first spectrum frame that lights
 //                       the tone's column (median of ten onsets),
-// audio_cpu_percent     the share of one core that capture and analysis take while music plays.
+// audio_cpu_percent     the share of one core that the process and the sound server take
+//                       together while music plays and the spectrum analyzer shows it,
+// spectrum_volume_spread_pct  the mean pixels the analyzer lights for one music clip at sink
+//                       volumes of 100, 60 and 40 %: largest minus smallest over their mean.
 
 #include "PrivatePulse.h"
+#include "SpectrumAtVolume.h"
 
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
 #include "generators/AudioDisplays.h"
+#include "movies/PlayMovie.h"
 #include "platform/PulseMonitorLink.h"
 #include "timing/Pacing.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <pulse/simple.h>
 
@@ -24,6 +33,7 @@
 #include <ctime>
 #include <numbers>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,6 +47,41 @@ double ProcessCpuMs()
     timespec now {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// The CPU time another process has used, from /proc; 0 when it cannot be read.
+double OtherProcessCpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// The record streams the server serves while a two-second movie plays, asked half-way.
+int StreamsDuringMovie(const PrivatePulse &pulse)
+{
+    QTemporaryDir folder;
+    Config.MoviesDir = folder.path();
+    QByteArray movie = "# name = Idle\n";
+    for (int f = 0; f < 40; ++f) {
+        movie += "@50\n";
+        for (int row = 0; row < 8; ++row)
+            movie += QByteArray(18, (f + row) % 2 ? '1' : '0') + '\n';
+    }
+    QFile file(folder.filePath(QStringLiteral("idle.qlm")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(movie) != movie.size())
+        return -1;
+    file.close();
+    int streams = -1;
+    QTimer::singleShot(1000, [&] { streams = pulse.RecordStreams(); });
+    PlayMovie(QStringLiteral("idle.qlm"), 0, 1);
+    return streams;
 }
 
 bool ToneColumnLit()
@@ -112,6 +157,46 @@ double Median(std::vector<double> values)
     return values.empty() ? -1 : values[values.size() / 2];
 }
 
+// Tone onsets after half a second of silence each: the time from the onset at the sink to the
+// first spectrum frame that shows it.
+std::vector<double> ToneLatencies(const QByteArray &address)
+{
+    TonePlayer player(address);
+    if (!player.Ready())
+        return {};
+    std::vector<double> latencies;
+    for (int onset = 0; onset < 10; ++onset) {
+        player.SetTone(false);
+        QThread::msleep(500);
+        if (ToneColumnLit())
+            continue; // the silence did not come through; no fair onset
+        player.ForgetOnset();
+        player.SetTone(true);
+        const double deadline = NowMs() + 1000;
+        while (!ToneColumnLit() && NowMs() < deadline)
+            PreciseSleepUntil(NowMs() + 0.25);
+        const double lit = NowMs();
+        if (player.OnsetMs() > 0 && lit < deadline)
+            latencies.push_back(lit - player.OnsetMs());
+    }
+    return latencies;
+}
+
+// The same music at sink volumes of 100, 60 and 40 %; -1 when it did not come through.
+double VolumeSpreadPercent(const PrivatePulse &pulse)
+{
+    const QString clip = SpectrumAtVolume::MakeMusic(pulse, 12);
+    std::vector<double> lit;
+    for (const int volume : { 100, 60, 40 }) {
+        lit.push_back(SpectrumAtVolume::MeanLitPixels(pulse, clip, volume, 8));
+        std::fprintf(stderr, "spectrum at %d %%: %.1f pixels\n", volume, lit.back());
+    }
+    pulse.SetVolume(100);
+    const auto [least, most] = std::minmax_element(lit.begin(), lit.end());
+    const double mean = (lit[0] + lit[1] + lit[2]) / 3;
+    return *least >= 0 && mean > 0 ? (*most - *least) / mean * 100 : -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -135,51 +220,42 @@ int main(int argc, char *argv[])
         return 1;
     }
     SetAudioLink(&link);
-    // The server hands over the first capture only once its first, long block is rendered.
-    const double flowing = NowMs() + 10000;
-    while (link.BlocksAnalysed() < 50 && NowMs() < flowing)
-        QThread::msleep(10);
+    // A player that has started and shows movies only.
+    const int idleStreams = StreamsDuringMovie(pulse);
 
-    // Updates and CPU while music plays (a tone from another process) and the GUI thread
-    // does nothing: what the process spends is the capture and the analysis.
+    // Updates and CPU while music plays (a tone from another process) and the spectrum
+    // analyzer shows it, a frame every 35 ms as with the default settings.
     const QString tone = pulse.MakeSound(QStringLiteral("tone"),
-                                         { "synth", "10", "sine", "100-8000", "gain", "-6" });
-    const PrivatePulse::Player music = pulse.Play(tone);
-    QThread::msleep(500);
+                                         { "synth", "12", "sine", "100-8000", "gain", "-6" });
+    const PrivatePulse::Player music = pulse.Play(tone, PrivatePulse::Buffer::PlayersOwn);
+    constexpr double SpectrumFrameMs = 35;
+    const double flowing = NowMs() + 10000;
+    while (link.BlocksAnalysed() < 50 && NowMs() < flowing) {
+        SpectrumAtVolume::LitPixels();
+        WaitUntil(NowMs() + SpectrumFrameMs);
+    }
     const quint64 blocksBefore = link.BlocksAnalysed();
-    const double cpuBefore = ProcessCpuMs();
+    const double cpuBefore = ProcessCpuMs() + OtherProcessCpuMs(pulse.ProcessId());
     const double start = NowMs();
-    QThread::msleep(5000);
+    while (NowMs() - start < 5000) {
+        SpectrumAtVolume::LitPixels();
+        WaitUntil(NowMs() + SpectrumFrameMs);
+    }
     const double seconds = (NowMs() - start) / 1000.0;
     const double updatesPerSecond = double(link.BlocksAnalysed() - blocksBefore) / seconds;
-    const double cpuPercent = (ProcessCpuMs() - cpuBefore) / (seconds * 1000.0) * 100.0;
+    const double cpu = ProcessCpuMs() + OtherProcessCpuMs(pulse.ProcessId()) - cpuBefore;
+    const double cpuPercent = cpu / (seconds * 1000.0) * 100.0;
     music->kill();
 
-    // Latency: tone onsets after half a second of silence each.
-    TonePlayer player(address);
-    if (!player.Ready()) {
-        std::fputs("bench_audio: no playback on the private server\n", stderr);
-        return 1;
-    }
-    std::vector<double> latencies;
-    for (int onset = 0; onset < 10; ++onset) {
-        player.SetTone(false);
-        QThread::msleep(500);
-        if (ToneColumnLit())
-            continue; // the silence did not come through; no fair onset
-        player.ForgetOnset();
-        player.SetTone(true);
-        const double deadline = NowMs() + 1000;
-        while (!ToneColumnLit() && NowMs() < deadline)
-            PreciseSleepUntil(NowMs() + 0.25);
-        const double lit = NowMs();
-        if (player.OnsetMs() > 0 && lit < deadline)
-            latencies.push_back(lit - player.OnsetMs());
-    }
+    const std::vector<double> latencies = ToneLatencies(address);
+    const double spread = VolumeSpreadPercent(pulse);
     SetAudioLink(nullptr);
 
+    std::printf("audio_idle_streams: %d\n", idleStreams);
     std::printf("audio_updates_per_s: %.1f 1/s\n", updatesPerSecond);
     std::printf("audio_latency_ms: %.1f ms\n", Median(latencies));
     std::printf("audio_cpu_percent: %.2f %%\n", cpuPercent);
+    if (spread >= 0)
+        std::printf("spectrum_volume_spread_pct: %.1f %%\n", spread);
     return 0;
 }

@@ -1,7 +1,5 @@
 #include "platform/PacingPriority.h"
 
-#include "timing/Pacing.h"
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 
@@ -51,7 +49,6 @@ void OnRunaway(int)
         return;
     sched_param ordinary {};
     syscall(SYS_sched_setscheduler, thread, SCHED_OTHER | SCHED_RESET_ON_FORK, &ordinary);
-    SetFinalSpin(false);
 }
 
 bool BoundRunaway()
@@ -130,7 +127,6 @@ PacingPriority RequestPacingPriority(bool realtimeWanted)
 {
     const pid_t thread = ThreadId();
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    SetFinalSpin(false);
     const bool shortSlice = ShortenSlice(thread);
     if (!realtimeWanted)
         return Ordinary(shortSlice, QStringLiteral("real-time priority switched off"));
@@ -161,6 +157,5 @@ PacingPriority RequestPacingPriority(bool realtimeWanted)
                             QStringLiteral("no real-time priority: %1").arg(realtimeError));
         }
     }
-    SetFinalSpin(true);
     return granted;
 }

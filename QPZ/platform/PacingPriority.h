@@ -16,6 +16,5 @@ struct PacingPriority
 
 // Sets up the calling thread for frame pacing: the finest timer slack always, a shorter time
 // slice of the ordinary scheduler where the kernel offers it, and, when realtimeWanted, the
-// best priority it can get as above. Allows the pacing's final spin only with real-time
-// priority.
+// best priority it can get as above.
 PacingPriority RequestPacingPriority(bool realtimeWanted);

@@ -1,15 +1,13 @@
 #include "platform/PulseMonitorLink.h"
 
-#include <pulse/context.h>
+#include "platform/PulseCaptureSession.h"
+
 #include <pulse/error.h>
-#include <pulse/mainloop.h>
-#include <pulse/stream.h>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <mutex>
+#include <limits>
 
 namespace {
 
@@ -17,9 +15,6 @@ namespace {
 // that starts late or restarts (a PipeWire update, a user's restart) is picked up without
 // restarting the player.
 constexpr auto ReconnectInterval = std::chrono::seconds(1);
-// How long connecting may take before the server counts as unreachable.
-constexpr auto ConnectTimeout = std::chrono::seconds(5);
-constexpr int PollSliceUsec = 50000;
 
 bool ServerUnreachable(int error)
 {
@@ -27,122 +22,18 @@ bool ServerUnreachable(int error)
         || error == PA_ERR_TIMEOUT || error == PA_ERR_CONNECTIONTERMINATED;
 }
 
+qint64 SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
-// A main loop, a context connected to the server and a recording stream from the source. Made
-// on the thread that installs the link, then used by the capture thread alone.
-class PulseMonitorLink::Session
-{
-public:
-    explicit Session(PulseMonitorLink &link) : m_link(link) { }
-    ~Session()
-    {
-        if (m_stream) {
-            pa_stream_disconnect(m_stream);
-            pa_stream_unref(m_stream);
-        }
-        if (m_context) {
-            pa_context_disconnect(m_context);
-            pa_context_unref(m_context);
-        }
-        if (m_loop)
-            pa_mainloop_free(m_loop);
-    }
-
-    // Connects and starts recording; false with the server's error code when that fails.
-    bool Open(int *error)
-    {
-        m_loop = pa_mainloop_new();
-        m_context = pa_context_new(pa_mainloop_get_api(m_loop), "QPZ");
-        const QByteArray &server = m_link.m_server;
-        if (pa_context_connect(m_context, server.isEmpty() ? nullptr : server.constData(),
-                               PA_CONTEXT_NOAUTOSPAWN, nullptr)
-                < 0
-            || !WaitFor([this] { return ContextSettled(); })
-            || pa_context_get_state(m_context) != PA_CONTEXT_READY) {
-            *error = pa_context_errno(m_context);
-            return false;
-        }
-
-        const pa_sample_spec format { PA_SAMPLE_S16LE, AudioAnalysis::SampleRate,
-                                      AudioAnalysis::Channels };
-        m_stream = pa_stream_new(m_context, "LED display", &format, nullptr);
-        pa_stream_set_read_callback(m_stream, &Session::OnReadable, this);
-        // Fragments of one block keep the way from the speaker to the display short.
-        pa_buffer_attr buffer {};
-        buffer.maxlength = uint32_t(-1);
-        buffer.fragsize = uint32_t(sizeof m_link.m_block);
-        if (pa_stream_connect_record(m_stream, m_link.m_source.constData(), &buffer,
-                                     PA_STREAM_ADJUST_LATENCY)
-                < 0
-            || !WaitFor([this] { return StreamSettled(); })
-            || pa_stream_get_state(m_stream) != PA_STREAM_READY) {
-            *error = pa_context_errno(m_context);
-            return false;
-        }
-        return true;
-    }
-
-    // Runs the main loop until the stop request or until the connection breaks.
-    void Run(std::stop_token stop)
-    {
-        // Wakes the loop from its poll when the owner asks the thread to end.
-        std::stop_callback wake(stop, [this] { pa_mainloop_wakeup(m_loop); });
-        while (!stop.stop_requested() && Healthy()) {
-            if (pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
-                return;
-        }
-    }
-
-private:
-    bool ContextSettled() const
-    {
-        const pa_context_state_t state = pa_context_get_state(m_context);
-        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-    }
-    bool StreamSettled() const
-    {
-        const pa_stream_state_t state = pa_stream_get_state(m_stream);
-        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-    }
-    bool Healthy() const
-    {
-        return pa_context_get_state(m_context) == PA_CONTEXT_READY
-            && pa_stream_get_state(m_stream) == PA_STREAM_READY;
-    }
-
-    template<typename Done> bool WaitFor(Done done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + ConnectTimeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            if (pa_mainloop_prepare(m_loop, PollSliceUsec) < 0 || pa_mainloop_poll(m_loop) < 0
-                || pa_mainloop_dispatch(m_loop) < 0)
-                return false;
-        }
-        return true;
-    }
-
-    static void OnReadable(pa_stream *stream, size_t, void *userdata)
-    {
-        auto *session = static_cast<Session *>(userdata);
-        const void *data = nullptr;
-        size_t bytes = 0;
-        while (pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
-            session->m_link.TakeBytes(static_cast<const char *>(data), bytes);
-            pa_stream_drop(stream);
-        }
-    }
-
-    PulseMonitorLink &m_link;
-    pa_mainloop *m_loop = nullptr;
-    pa_context *m_context = nullptr;
-    pa_stream *m_stream = nullptr;
-};
-
 PulseMonitorLink::PulseMonitorLink(QByteArray server, QByteArray source)
-    : m_server(std::move(server)), m_source(std::move(source))
+    : m_server(std::move(server)), m_source(std::move(source)),
+      m_lastShownNs(std::numeric_limits<qint64>::min() / 2)
 { }
 
 PulseMonitorLink::~PulseMonitorLink()
@@ -180,8 +71,6 @@ void PulseMonitorLink::Capture(std::stop_token stop, std::unique_ptr<Session> se
         if (session) {
             session->Run(stop);
             session.reset();
-            m_blockFill = 0;
-            m_analysis.Reset(); // the display shows silence until the server is back
             continue;
         }
         {
@@ -198,6 +87,56 @@ void PulseMonitorLink::Capture(std::stop_token stop, std::unique_ptr<Session> se
     }
 }
 
+void PulseMonitorLink::KeepCapturing()
+{
+    m_lastShownNs = SteadyNs();
+    // Read after the time is written: the capture thread marks a closed stream before it
+    // looks at the time once more, so one of the two always sees the other.
+    if (!m_capturing)
+        WakeCapture();
+}
+
+void PulseMonitorLink::SetChecking(bool checking)
+{
+    m_checking = checking;
+    WakeCapture();
+}
+
+bool PulseMonitorLink::CaptureWanted() const
+{
+    return UntilCaptureEnds() > std::chrono::milliseconds::zero();
+}
+
+std::chrono::milliseconds PulseMonitorLink::UntilCaptureEnds() const
+{
+    if (m_checking)
+        return std::chrono::milliseconds::max();
+    const auto shownAgo = std::chrono::nanoseconds(SteadyNs() - m_lastShownNs);
+    return std::chrono::ceil<std::chrono::milliseconds>(CaptureLinger - shownAgo);
+}
+
+void PulseMonitorLink::SetCapturing(bool capturing)
+{
+    m_capturing = capturing;
+    // Opened or closed, the stream starts from silence: nothing heard before is carried over,
+    // and a display that asks meanwhile sees no analysis rather than an old one.
+    m_blockFill = 0;
+    m_analysis.Reset();
+}
+
+void PulseMonitorLink::WakeCapture()
+{
+    const std::lock_guard lock(m_loopMutex);
+    if (m_loopToWake)
+        pa_mainloop_wakeup(m_loopToWake);
+}
+
+void PulseMonitorLink::SetLoopToWake(pa_mainloop *loop)
+{
+    const std::lock_guard lock(m_loopMutex);
+    m_loopToWake = loop;
+}
+
 void PulseMonitorLink::TakeBytes(const char *data, size_t bytes)
 {
     // A hole in the stream (no data) counts as silence.
@@ -212,8 +151,10 @@ void PulseMonitorLink::TakeBytes(const char *data, size_t bytes)
         m_blockFill += take;
         bytes -= take;
         if (m_blockFill == m_block.size()) {
-            qint16 samples[BlockFrames * AudioAnalysis::Channels];
+            float samples[BlockFrames * AudioAnalysis::Channels];
             std::memcpy(samples, m_block.data(), sizeof samples);
+            for (int i = 0; i < BlockFrames * AudioAnalysis::Channels; ++i)
+                samples[i] *= m_gains[size_t(i % AudioAnalysis::Channels)];
             m_analysis.Feed(samples, BlockFrames);
             m_blockFill = 0;
         }

@@ -6,13 +6,22 @@
 #include <QByteArray>
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
+
+struct pa_mainloop;
 
 // The audio link on a PulseAudio server (or PipeWire's pulse server): captures what the default
 // output plays from its monitor source and analyses it in blocks of 10 ms, all on a thread of
-// its own that runs libpulse's main loop. The GUI thread only picks up the newest finished
-// analysis; it never waits.
+// its own that runs libpulse's main loop. The thread stays connected to the server; it opens
+// the recording stream only while the capture is wanted (AudioLink) and closes it afterwards.
+// The GUI thread only asks for the capture and picks up the newest finished analysis; it never
+// waits.
+//
+// The monitor carries what the output plays after its software volume: the capture scales it
+// back by the inverse of that volume, so the display does not depend on the volume slider.
 class PulseMonitorLink : public AudioLink
 {
 public:
@@ -26,6 +35,8 @@ public:
     ~PulseMonitorLink() override;
 
     AudioLinkResult Install() override;
+    void KeepCapturing() override;
+    void SetChecking(bool checking) override;
     std::span<const quint8> Spectrum(int Channel) override;
     qint16 Vu(int Channel) override;
     bool CarriesSound() override;
@@ -34,17 +45,36 @@ public:
     // Blocks analysed so far, for measurements.
     quint64 BlocksAnalysed() { return m_analysis.Newest().Sequence; }
 
-    class Session; // one connection to the server with its recording stream
+    class Session; // one connection to the server, with the recording stream while it runs
 
 private:
     void Capture(std::stop_token stop, std::unique_ptr<Session> session);
+    // Capture thread: whether a display or the check wants the capture now, and how long an
+    // unwanted capture may still wait before it ends.
+    bool CaptureWanted() const;
+    std::chrono::milliseconds UntilCaptureEnds() const;
+    // Capture thread: a recording stream was opened or closed.
+    void SetCapturing(bool capturing);
+    // Capture thread: the gain per channel that undoes the output's software volume.
+    void SetGains(const std::array<float, AudioAnalysis::Channels> &gains) { m_gains = gains; }
     void TakeBytes(const char *data, size_t bytes);
+    // Wakes the capture thread's main loop, so it looks at what is wanted.
+    void WakeCapture();
+    void SetLoopToWake(pa_mainloop *loop);
 
     QByteArray m_server;
     QByteArray m_source;
     AudioAnalysis m_analysis;
-    // Capture thread: the block being collected.
-    std::array<char, BlockFrames * AudioAnalysis::Channels * sizeof(qint16)> m_block {};
+    // Written by the GUI thread, read by the capture thread.
+    std::atomic<qint64> m_lastShownNs;
+    std::atomic<bool> m_checking = false;
+    // Written by the capture thread: a recording stream is open or being opened.
+    std::atomic<bool> m_capturing = false;
+    std::mutex m_loopMutex;
+    pa_mainloop *m_loopToWake = nullptr; // guarded by m_loopMutex
+    // Capture thread: the block being collected, 32-bit float samples, and the gains.
+    std::array<char, BlockFrames * AudioAnalysis::Channels * sizeof(float)> m_block {};
     size_t m_blockFill = 0;
+    std::array<float, AudioAnalysis::Channels> m_gains { 1, 1 };
     std::jthread m_thread;
 };

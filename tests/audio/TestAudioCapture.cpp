@@ -1,11 +1,14 @@
 #include "PrivatePulse.h"
 #include "Recorders.h"
+#include "SpectrumAtVolume.h"
 
 #include "generators/AudioDisplays.h"
 #include "platform/PulseMonitorLink.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -30,6 +33,13 @@ QStringList VuFrame()
     ShowVuMeter(1);
     return FrameRows(CurrentFrame);
 }
+
+// Installs the link for the generators while it lives, also when a check fails half-way.
+struct LinkInUse
+{
+    explicit LinkInUse(AudioLink &link) { SetAudioLink(&link); }
+    ~LinkInUse() { SetAudioLink(nullptr); }
+};
 
 const QStringList MarksOnly
     = { "X.................", "X.................", "X.................", "XXX...............",
@@ -83,7 +93,12 @@ private slots:
         const QString tone = pulse.MakeSound("tone", { "synth", "8", "sine", "440", "gain", "-6" });
         QVERIFY2(!tone.isEmpty(), "sox made no tone");
         auto player = pulse.Play(tone);
-        QTRY_VERIFY_WITH_TIMEOUT(link.AnalysedWithin(std::chrono::milliseconds(100)), 10000);
+        // As an audio display does, frame after frame.
+        const auto analysedNow = [&link] {
+            link.KeepCapturing();
+            return link.AnalysedWithin(std::chrono::milliseconds(100));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(analysedNow(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(link.CarriesSound(), 5000);
         // Without a server no analysis is fresh for long: the audio check waits for the next.
         pulse.Stop();
@@ -106,11 +121,7 @@ private slots:
 
         PulseMonitorLink link(pulse.Address().toUtf8());
         QCOMPARE(link.Install(), AudioLinkResult::Installed);
-        SetAudioLink(&link);
-        struct Unlink
-        {
-            ~Unlink() { SetAudioLink(nullptr); }
-        } unlink;
+        const LinkInUse inUse(link);
 
         // 100 Hz lies in the first column's bands, 5 kHz in the seventh's (with the default
         // stretch, 1.5, column c takes the bands of c x 817 Hz up to (c + 1) x 817 Hz).
@@ -148,6 +159,70 @@ private slots:
             pulse.Stop();
             QTRY_COMPARE_WITH_TIMEOUT(VuFrame(), MarksOnly, 5000);
         }
+    }
+
+    // The record stream is open only while audio entries play: not after start-up, opened by
+    // the audio check, kept by the frames, closed a while after the last one, and opened again
+    // by the next check. A check that finds silence does not keep it either.
+    void streamOnlyWhileShown()
+    {
+        if (!PrivatePulse::Available())
+            QSKIP("no pulseaudio program here: the capture needs a PulseAudio server");
+        PrivatePulse pulse;
+        QString error;
+        QVERIFY2(pulse.Start(&error), qPrintable(error));
+        const QString tone
+            = pulse.MakeSound("tone", { "synth", "30", "sine", "440", "gain", "-6" });
+        QVERIFY2(!tone.isEmpty(), "sox made no tone");
+        PulseMonitorLink link(pulse.Address().toUtf8());
+        QCOMPARE(link.Install(), AudioLinkResult::Installed);
+        const LinkInUse inUse(link);
+        QCOMPARE(pulse.RecordStreams(), 0);
+
+        {
+            auto player = pulse.Play(tone);
+            // The first check may come before the player's first samples.
+            QTRY_VERIFY_WITH_TIMEOUT(MediaPlayerPlaying(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!LitColumns().empty(), 5000);
+            QCOMPARE(pulse.RecordStreams(), 1);
+            QElapsedTimer sinceLastFrame;
+            sinceLastFrame.start();
+            QTRY_COMPARE_WITH_TIMEOUT(pulse.RecordStreams(), 0, 20000);
+            QVERIFY(sinceLastFrame.elapsed() >= 4000);
+
+            // The next audio entry.
+            QVERIFY(MediaPlayerPlaying());
+            QCOMPARE(pulse.RecordStreams(), 1);
+            LitColumns();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(pulse.RecordStreams(), 0, 20000);
+        QVERIFY(!MediaPlayerPlaying());
+        QTRY_COMPARE_WITH_TIMEOUT(pulse.RecordStreams(), 0, 20000);
+    }
+
+    // The same music lights about as many pixels at every volume of the desktop's slider.
+    void levelsIndependentOfTheVolume()
+    {
+        if (!PrivatePulse::Available())
+            QSKIP("no pulseaudio program here: the capture needs a PulseAudio server");
+        PrivatePulse pulse;
+        QString error;
+        QVERIFY2(pulse.Start(&error), qPrintable(error));
+        const QString music = SpectrumAtVolume::MakeMusic(pulse, 6);
+        QVERIFY2(!music.isEmpty(), "sox made no music");
+        PulseMonitorLink link(pulse.Address().toUtf8());
+        QCOMPARE(link.Install(), AudioLinkResult::Installed);
+        const LinkInUse inUse(link);
+
+        QList<double> lit;
+        for (const int volume : { 100, 60, 40 })
+            lit << SpectrumAtVolume::MeanLitPixels(pulse, music, volume, 2);
+        const auto [least, most] = std::minmax_element(lit.begin(), lit.end());
+        QVERIFY2(*least > 5,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(lit[0]).arg(lit[1]).arg(lit[2])));
+        // Loose: without the compensation 40 % lights a small fraction of what 100 % does.
+        QVERIFY2(*most < *least * 1.5,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(lit[0]).arg(lit[1]).arg(lit[2])));
     }
 };
 

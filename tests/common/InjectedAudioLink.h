@@ -14,6 +14,8 @@ public:
     ~InjectedAudioLink() override { SetAudioLink(nullptr); }
 
     AudioLinkResult Install() override { return InstallResult; }
+    void KeepCapturing() override { }
+    void SetChecking(bool) override { }
     std::span<const quint8> Spectrum(int) override { return Bands; }
     qint16 Vu(int Channel) override { return Channel == 0 || Channel == 1 ? Levels[Channel] : 0; }
     bool CarriesSound() override { return Sound; }

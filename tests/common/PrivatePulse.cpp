@@ -46,13 +46,13 @@ bool PrivatePulse::Start(QString *error)
     m_daemon.setProcessEnvironment(Environment());
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_daemon.setStandardOutputFile(QProcess::nullDevice());
-    m_daemon.start(QStringLiteral("pulseaudio"),
-                   { QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                     QStringLiteral("--log-level=error"), QStringLiteral("--enable-memfd=no"),
-                     QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=")
-                         + socket,
-                     QStringLiteral("--load=module-null-sink sink_name=qpztest") });
+    m_daemon.start(
+        QStringLiteral("pulseaudio"),
+        { QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+          QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+          QStringLiteral("--log-level=error"), QStringLiteral("--enable-memfd=no"),
+          QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
+          QStringLiteral("--load=module-null-sink sink_name=qpztest") });
     if (!m_daemon.waitForStarted(5000)) {
         *error = QStringLiteral("pulseaudio did not start: ") + m_daemon.errorString();
         return false;
@@ -93,6 +93,31 @@ QString PrivatePulse::MakeSound(const QString &name, const QStringList &effect) 
     return made ? path : QString();
 }
 
+std::optional<QByteArray> PrivatePulse::Pactl(const QStringList &arguments) const
+{
+    QProcess pactl;
+    pactl.setProcessEnvironment(Environment());
+    pactl.start(QStringLiteral("pactl"), arguments);
+    if (!pactl.waitForFinished(10000) || pactl.exitStatus() != QProcess::NormalExit
+        || pactl.exitCode() != 0)
+        return std::nullopt;
+    return pactl.readAllStandardOutput();
+}
+
+bool PrivatePulse::SetVolume(int percent) const
+{
+    return Pactl({ QStringLiteral("set-sink-volume"), QStringLiteral("qpztest"),
+                   QString::number(percent) + QLatin1Char('%') })
+        .has_value();
+}
+
+int PrivatePulse::RecordStreams() const
+{
+    const auto listed = Pactl(
+        { QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs") });
+    return listed ? int(listed->count('\n')) : -1;
+}
+
 void PrivatePulse::PlayerStop::operator()(QProcess *player) const
 {
     player->kill();
@@ -100,11 +125,14 @@ void PrivatePulse::PlayerStop::operator()(QProcess *player) const
     delete player;
 }
 
-PrivatePulse::Player PrivatePulse::Play(const QString &path) const
+PrivatePulse::Player PrivatePulse::Play(const QString &path, Buffer buffer) const
 {
     Player player(new QProcess);
     player->setProcessEnvironment(Environment());
-    player->start(QStringLiteral("paplay"), { path });
+    QStringList arguments { path };
+    if (buffer == Buffer::Short)
+        arguments.prepend(QStringLiteral("--latency-msec=20"));
+    player->start(QStringLiteral("paplay"), arguments);
     player->waitForStarted(5000);
     return player;
 }

@@ -1,4 +1,4 @@
-// The pacing thread's scheduling: switched off it stays ordinary and never spins; granted
+// The pacing thread's scheduling: switched off it stays ordinary; granted
 // real-time priority (only where the process may: root or CAP_SYS_NICE), a runaway loop loses
 // it again instead of holding a core, and children do not inherit it.
 #include "platform/PacingPriority.h"
@@ -20,7 +20,6 @@ private slots:
     {
         sched_param ordinary {};
         sched_setscheduler(0, SCHED_OTHER, &ordinary);
-        SetFinalSpin(false);
     }
 
     void switchedOffStaysOrdinary()
@@ -29,7 +28,6 @@ private slots:
         QVERIFY(!priority.Realtime);
         QVERIFY2(priority.Description.startsWith("SCHED_OTHER"), qPrintable(priority.Description));
         QCOMPARE(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, SCHED_OTHER);
-        QVERIFY(!FinalSpinAllowed());
     }
 
     void runawayLosesRealtimePriority()
@@ -37,7 +35,6 @@ private slots:
         const PacingPriority priority = RequestPacingPriority(true);
         if (!priority.Realtime)
             QSKIP(qPrintable("no real-time priority here: " + priority.Description));
-        QVERIFY(FinalSpinAllowed());
         rlimit limit {};
         QCOMPARE(getrlimit(RLIMIT_RTTIME, &limit), 0);
         QVERIFY(limit.rlim_cur < limit.rlim_max && limit.rlim_max != RLIM_INFINITY);
@@ -54,7 +51,6 @@ private slots:
         const double end = NowMs() + double(limit.rlim_cur) / 1000 * 1.5;
         while (NowMs() < end && (sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) != SCHED_OTHER) { }
         QCOMPARE(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, SCHED_OTHER);
-        QVERIFY(!FinalSpinAllowed());
     }
 };
 

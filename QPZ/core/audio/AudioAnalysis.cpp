@@ -38,24 +38,34 @@ AudioAnalysis::~AudioAnalysis() = default;
 void AudioAnalysis::Feed(const qint16 *interleaved, int frames)
 {
     frames = std::min(frames, FftSize);
+    std::array<float, FftSize * Channels> samples;
+    for (int i = 0; i < frames * Channels; ++i)
+        samples[size_t(i)] = float(interleaved[i]) / 32768.0f;
+    Feed(samples.data(), frames);
+}
+
+void AudioAnalysis::Feed(const float *interleaved, int frames)
+{
+    frames = std::min(frames, FftSize);
     Snapshot &out = m_exchange.Back();
-    int peaks[Channels] = { 0, 0 };
+    float peaks[Channels] = { 0, 0 };
     for (int i = 0; i < frames; ++i) {
-        const int left = interleaved[2 * i];
-        const int right = interleaved[2 * i + 1];
+        const float left = interleaved[2 * i];
+        const float right = interleaved[2 * i + 1];
         peaks[0] = std::max(peaks[0], std::abs(left));
         peaks[1] = std::max(peaks[1], std::abs(right));
-        m_history[m_next] = float(left + right) / (2 * 32768.0f);
+        m_history[m_next] = (left + right) / 2;
         m_next = (m_next + 1) % FftSize;
     }
+    // Full scale reads 32767: -32768 has no positive twin.
     for (int c = 0; c < Channels; ++c)
-        out.Vu[c] = qint16(std::min(peaks[c], 32767)); // -32768 has no positive twin
+        out.Vu[c] = qint16(std::min(std::lround(peaks[c] * 32768.0f), 32767L));
     Analyse(out);
 
     const bool heard = std::any_of(out.Bands.begin(), out.Bands.end(), [](quint8 v) { return v; });
     m_framesSinceSound = heard ? 0 : std::min(m_framesSinceSound + frames, SoundHoldFrames);
     out.Sound = m_framesSinceSound < SoundHoldFrames;
-    Publish();
+    Publish(std::chrono::steady_clock::now());
 }
 
 void AudioAnalysis::Reset()
@@ -66,14 +76,14 @@ void AudioAnalysis::Reset()
     out.Bands.fill(0);
     out.Vu.fill(0);
     out.Sound = false;
-    Publish();
+    Publish({});
 }
 
-void AudioAnalysis::Publish()
+void AudioAnalysis::Publish(std::chrono::steady_clock::time_point made)
 {
     Snapshot &out = m_exchange.Back();
     out.Sequence = ++m_sequence;
-    out.Made = std::chrono::steady_clock::now();
+    out.Made = made;
     m_exchange.Publish();
 }
 

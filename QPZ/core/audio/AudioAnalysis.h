@@ -52,7 +52,10 @@ public:
     // Capture thread: takes a block of interleaved frames (left, right), at most FftSize
     // frames, analyses the newest FftSize frames heard and publishes the result.
     void Feed(const qint16 *interleaved, int frames);
-    // Capture thread: forgets what was heard and publishes silence (the capture broke off).
+    // The same with samples as fractions of full scale; a gain may have raised them beyond 1.
+    void Feed(const float *interleaved, int frames);
+    // Capture thread: forgets what was heard and publishes silence (the capture ended or broke
+    // off). The silence is no analysis: its time is the clock's epoch.
     void Reset();
 
     // GUI thread: the newest published result.
@@ -61,7 +64,7 @@ public:
 private:
     void Analyse(Snapshot &out);
     // Numbers and time-stamps the filled snapshot and hands it to the reader.
-    void Publish();
+    void Publish(std::chrono::steady_clock::time_point made);
 
     struct Transform;
     std::unique_ptr<Transform> m_transform;

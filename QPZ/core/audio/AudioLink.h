@@ -14,14 +14,28 @@ enum class AudioLinkResult { Installed, NotInstalled, Failed };
 // The link to the music that is playing: a spectrum of band values and a level per channel,
 // taken from what the desktop's sound output plays. All calls are made on the GUI thread and
 // return at once; none of them waits for the capture.
+//
+// The capture runs only while it is shown: it starts when an audio display or the audio check
+// asks for it and ends once neither has for CaptureLinger, so the sound server may let the
+// output sleep in between.
 class AudioLink
 {
 public:
+    // How long the capture goes on after the last frame of an audio display.
+    static constexpr std::chrono::seconds CaptureLinger { 5 };
+
     virtual ~AudioLink() = default;
 
-    // Connects to the sound server and starts capturing. Called once at start-up. What it
-    // reports is the first attempt; without a server it goes on trying in the background.
+    // Connects to the sound server and checks that the source can be captured. Called once at
+    // start-up. What it reports is the first attempt; without a server it goes on trying in the
+    // background.
     virtual AudioLinkResult Install() = 0;
+    // An audio display shows a frame: the capture starts if it is not running and goes on for
+    // CaptureLinger from now.
+    virtual void KeepCapturing() = 0;
+    // The audio check looks at the capture: while checking is true the capture runs; it ends
+    // with the check unless an audio display has kept it within CaptureLinger.
+    virtual void SetChecking(bool checking) = 0;
     // The newest band values of the channel, 0..255 on a logarithmic scale, lowest frequency
     // first, linearly spaced up to half the sample rate; empty without data. The values stay
     // valid until the next call of Spectrum on this link.
@@ -46,6 +60,7 @@ using MediaPlayerQuery = std::function<std::optional<bool>()>;
 void SetMediaPlayerQuery(MediaPlayerQuery query);
 
 // The audio check before the spectrum analyzer and the VU meter: a media player says it is
-// playing, or the captured output carries sound. Without a fresh analysis of that sound it
-// first waits up to 200 ms for the next one, handling events meanwhile.
+// playing, or the captured output carries sound. It starts the capture and, without a fresh
+// analysis yet, waits up to 200 ms for the first one, handling events meanwhile; the entry that
+// plays on its answer keeps the capture running, otherwise the check ends it.
 bool MediaPlayerPlaying();

@@ -41,17 +41,26 @@ void Light(int column, int row)
     CurrentFrame.At(column, row) = LedTrue;
 }
 
+// The link of an audio display about to draw a frame; its capture goes on while frames come.
+AudioLink *ShownAudioLink()
+{
+    AudioLink *link = CurrentAudioLink();
+    if (link)
+        link->KeepCapturing();
+    return link;
+}
+
 } // namespace
 
 std::span<const quint8> GetSpectrum(int Channel)
 {
-    AudioLink *link = CurrentAudioLink();
+    AudioLink *link = ShownAudioLink();
     return link ? link->Spectrum(Channel) : std::span<const quint8>();
 }
 
 qint16 GetVuLevel(int Channel)
 {
-    AudioLink *link = CurrentAudioLink();
+    AudioLink *link = ShownAudioLink();
     const qint16 level = link ? link->Vu(Channel) : 0;
     return std::max<qint16>(level, 0);
 }

@@ -1,15 +1,16 @@
 #include "timing/Pacing.h"
 
+#include "timing/DeadlineTimer.h"
+
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
+#include <QSocketNotifier>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -17,18 +18,6 @@ namespace {
 // late: the schedule restarts from now. Smaller delays, a busy machine's scheduling hiccups
 // among them, are absorbed by the following deadlines without a burst of short frames.
 constexpr double MinLateToleranceMs = 2.0;
-// With the final spin allowed, sleep overshoot stays below this; the final stretch is spun.
-constexpr double SpinMarginMs = 0.3;
-// Stop sleeping in the event dispatcher this long before a deadline; a precise timer fires up
-// to ~1 ms late.
-constexpr double EventSlackMs = 2.0;
-// With real-time priority, events are polled at least this often between the dispatcher's
-// wake-up and the deadline.
-constexpr double PollStepMs = 0.1;
-// The longest interval one timer start is given; QTimer takes an int of milliseconds.
-constexpr double MaxTimerStepMs = 24.0 * 60 * 60 * 1000;
-
-std::atomic<bool> finalSpin { false };
 
 struct TimeSpan
 {
@@ -49,112 +38,143 @@ double ReachableStart(double plannedStart)
     return plannedStart;
 }
 
-timespec Monotonic()
+qint64 Nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+qint64 MonotonicNs()
 {
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return now;
+    return Nanoseconds(now);
 }
 
-const timespec &Origin()
+qint64 OriginNs()
 {
-    static const timespec origin = Monotonic();
+    static const qint64 origin = MonotonicNs();
     return origin;
 }
 
-double SinceOriginMs(const timespec &time)
+// A time on the NowMs() scale as the monotonic clock's nanoseconds.
+qint64 DeadlineNs(double deadlineMs)
 {
-    const timespec &origin = Origin();
-    return double(time.tv_sec - origin.tv_sec) * 1e3 + double(time.tv_nsec - origin.tv_nsec) / 1e6;
+    return OriginNs() + std::llround(deadlineMs * 1e6);
 }
 
-// One absolute sleep on the clock NowMs() reads, so a late wake-up or an interruption does
-// not stretch it.
-void SleepUntil(double deadlineMs)
+// What a thread sleeps on when the system gives it no deadline timer (no descriptor left):
+// one absolute sleep, so an interruption does not stretch it.
+void SleepWithoutTimer(qint64 deadlineNs)
 {
-    const timespec &origin = Origin();
-    const auto wholeMs = qint64(std::floor(deadlineMs));
-    qint64 nanoseconds = origin.tv_nsec + (wholeMs % 1000) * 1000000
-        + qint64((deadlineMs - double(wholeMs)) * 1e6);
-    timespec until {};
-    until.tv_sec = time_t(origin.tv_sec + wholeMs / 1000 + nanoseconds / 1000000000);
-    until.tv_nsec = long(nanoseconds % 1000000000);
+    const timespec until { time_t(deadlineNs / 1000000000), long(deadlineNs % 1000000000) };
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) { }
 }
+
+// A deadline timer watched by the thread's event loop. The notifier takes the expiry as it
+// reports it, so the descriptor stays quiet until the next deadline. It stays registered with
+// the loop while the timer is not in use: a timer that is not armed never wakes it, and
+// registering it anew for every wait would cost the loop more than the wait itself.
+class LoopDeadline
+{
+public:
+    explicit LoopDeadline(std::unique_ptr<DeadlineTimer> timer)
+        : m_timer(std::move(timer)), m_notifier(m_timer->Descriptor(), QSocketNotifier::Read)
+    {
+        QObject::connect(&m_notifier, &QSocketNotifier::activated,
+                         [this] { m_reached = m_timer->TakeExpiry() || m_reached; });
+    }
+
+    void Arm(double deadlineMs)
+    {
+        m_reached = false;
+        m_timer->Arm(DeadlineNs(deadlineMs));
+    }
+    bool Reached() const { return m_reached; }
+
+private:
+    std::unique_ptr<DeadlineTimer> m_timer;
+    QSocketNotifier m_notifier;
+    bool m_reached = false;
+};
+
+// The thread's loop deadlines not in use. A wait takes one for its time; a wait nested in an
+// event handler of another (playback started by a click) takes a second, so neither moves
+// the other's deadline. Made once, they cost no system call beyond arming.
+thread_local std::vector<std::unique_ptr<LoopDeadline>> idleLoopDeadlines;
+
+class LoopDeadlineLease
+{
+public:
+    explicit LoopDeadlineLease(double deadlineMs)
+    {
+        if (idleLoopDeadlines.empty()) {
+            if (auto timer = DeadlineTimer::Create())
+                m_deadline = std::make_unique<LoopDeadline>(std::move(timer));
+        } else {
+            m_deadline = std::move(idleLoopDeadlines.back());
+            idleLoopDeadlines.pop_back();
+        }
+        if (m_deadline)
+            m_deadline->Arm(deadlineMs);
+    }
+    ~LoopDeadlineLease()
+    {
+        if (m_deadline)
+            idleLoopDeadlines.push_back(std::move(m_deadline));
+    }
+    LoopDeadlineLease(const LoopDeadlineLease &) = delete;
+    LoopDeadlineLease &operator=(const LoopDeadlineLease &) = delete;
+
+    // Null when the system gave no timer.
+    const LoopDeadline *operator->() const { return m_deadline.get(); }
+    explicit operator bool() const { return bool(m_deadline); }
+
+private:
+    std::unique_ptr<LoopDeadline> m_deadline;
+};
 
 } // namespace
 
 double NowMs()
 {
-    return SinceOriginMs(Monotonic());
-}
-
-void SetFinalSpin(bool allowed)
-{
-    finalSpin = allowed;
-}
-
-bool FinalSpinAllowed()
-{
-    return finalSpin;
+    return double(MonotonicNs() - OriginNs()) / 1e6;
 }
 
 void PreciseSleepUntil(double deadlineMs)
 {
-    const double spinMs = FinalSpinAllowed() ? SpinMarginMs : 0;
-    if (deadlineMs - spinMs > NowMs())
-        SleepUntil(deadlineMs - spinMs);
-    while (NowMs() < deadlineMs) { }
+    if (deadlineMs <= NowMs())
+        return;
+    thread_local const std::unique_ptr<DeadlineTimer> timer = DeadlineTimer::Create();
+    if (!timer) {
+        SleepWithoutTimer(DeadlineNs(deadlineMs));
+        return;
+    }
+    timer->Arm(DeadlineNs(deadlineMs));
+    timer->SleepUntilExpiry();
 }
 
 void WaitUntil(double deadlineMs, const StopPredicate &stop)
 {
     const auto stopped = [&] { return stop && stop(); };
-    if (!QCoreApplication::instance()) {
+    if (!QAbstractEventDispatcher::instance()) {
         PreciseSleepUntil(deadlineMs);
         return;
     }
-    const double eventTimeMs = deadlineMs - EventSlackMs - NowMs();
-    if (eventTimeMs > 0) {
-        // A precise single-shot timer wakes the loop shortly before the deadline; in between
-        // the thread sleeps in the event dispatcher, using no CPU. A wait longer than a timer
-        // can hold (a long frame slowed down further) is waited in steps; less than a
-        // millisecond left after a step is polled below, as any short remainder.
-        bool woken = false;
-        QTimer wake;
-        wake.setTimerType(Qt::PreciseTimer);
-        wake.setSingleShot(true);
-        QObject::connect(&wake, &QTimer::timeout, [&woken] { woken = true; });
-        double leftMs = eventTimeMs;
-        do {
-            woken = false;
-            wake.start(int(std::min(leftMs, MaxTimerStepMs)));
-            while (!woken && !stopped())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            leftMs = deadlineMs - EventSlackMs - NowMs();
-        } while (leftMs >= 1 && !stopped());
+    if (deadlineMs <= NowMs()) {
+        QCoreApplication::processEvents();
+        return;
     }
-    // With real-time priority the last stretch polls for events in short sleeps, so a datagram
-    // or a click arriving now is still handled within a fraction of a millisecond, and spins
-    // the final fraction. An ordinary thread sleeps through it in one go instead: on a busy
-    // machine every extra wake-up is another chance to be kept waiting behind a busy process,
-    // and events come at most EventSlackMs late.
-    if (!FinalSpinAllowed()) {
+    // The thread sleeps in the event loop's poll until an event comes or the deadline's
+    // descriptor wakes it, the kernel's timer being as precise as the scheduler lets it.
+    const LoopDeadlineLease deadline(deadlineMs);
+    if (!deadline) {
         QCoreApplication::processEvents();
         if (!stopped())
             PreciseSleepUntil(deadlineMs);
         return;
     }
-    for (;;) {
-        QCoreApplication::processEvents();
-        if (stopped())
-            return;
-        const double leftMs = deadlineMs - NowMs();
-        if (leftMs <= 0)
-            return;
-        if (leftMs > SpinMarginMs)
-            SleepUntil(std::min(NowMs() + PollStepMs, deadlineMs - SpinMarginMs));
-    }
+    while (!deadline->Reached() && !stopped())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 TransitionMark::TransitionMark() : m_startMs(NowMs()) { }

@@ -12,25 +12,18 @@
 // Milliseconds since the first call, monotonic.
 double NowMs();
 
-// Whether waits may spin their last fraction of a millisecond. Only a thread with real-time
-// priority keeps its CPU while spinning; an ordinary thread that spins loses the preference
-// the scheduler gives to threads waking from sleep, and on a busy machine wakes later than it
-// would from a plain sleep. Off until the pacing thread has been given real-time priority.
-void SetFinalSpin(bool allowed);
-bool FinalSpinAllowed();
-
-// Blocks the thread until the deadline (NowMs() scale) in one absolute sleep; with the final
-// spin allowed the last fraction of a millisecond, which a sleep may overshoot, is spun.
+// Blocks the thread until the deadline (NowMs() scale), woken by the kernel's timer at that
+// nanosecond; events wait meanwhile. For the short blocking steps of transitions.
 void PreciseSleepUntil(double deadlineMs);
 
 // Returns true when a wait should end before its deadline (for example playback was stopped).
 using StopPredicate = std::function<bool()>;
 
-// Keeps the event loop running up to the deadline and ends on it precisely. Events (clicks,
-// sockets, timers) are handled all the while, so a wait for the rest of a frame never holds the
-// rest of the program. In the last two milliseconds a thread with real-time priority looks at
-// them every tenth of a millisecond; an ordinary thread sleeps through to the deadline, where
-// the caller's next processEvents() takes them. Ends early once stop() is true.
+// Keeps the event loop running up to the deadline and ends on it precisely: the thread sleeps
+// in the event loop's poll, which a deadline timer wakes at the deadline, and every event that
+// comes meanwhile (clicks, sockets, timers) is handled the moment it arrives. There is no
+// polling and no spinning: a thread with real-time priority wakes within tens of microseconds,
+// an ordinary one as soon as the scheduler lets it. Ends early once stop() is true.
 void WaitUntil(double deadlineMs, const StopPredicate &stop = {});
 
 // Marks a transition while it lives. A transition blends into the first frame of an item
