@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-serialport-dev libqt6svg6 libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6svg6 libgl-dev
   libbenchmark-dev clang-14 libfuzzer-14-dev libclang-rt-14-dev llvm-14
   xvfb xauth imagemagick trayer dbus fonts-dejavu-core socat
   dpkg-dev file lintian desktop-file-utils appstream debootstrap python3 iproute2

@@ -29,12 +29,7 @@ inline int LitPixels()
 {
     CurrentFrame.Clear();
     ShowSpectrum(0);
-    int lit = 0;
-    for (int column = 1; column <= LedFrame::Columns; ++column) {
-        for (int row = 1; row <= LedFrame::Rows; ++row)
-            lit += CurrentFrame.IsLit(column, row);
-    }
-    return lit;
+    return CurrentFrame.LitCount();
 }
 
 // The mean lit pixels per frame over `seconds` of the clip played at volumePercent, counted

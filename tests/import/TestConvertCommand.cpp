@@ -39,15 +39,6 @@ QString Column(int lit)
     return columns;
 }
 
-int LitCount(const LedFrame &frame)
-{
-    int lit = 0;
-    for (int row = 1; row <= LedFrame::Rows; ++row)
-        for (int column = 1; column <= LedFrame::Columns; ++column)
-            lit += frame.IsLit(column, row);
-    return lit;
-}
-
 } // namespace
 
 class TestConvertCommand : public QObject
@@ -228,7 +219,7 @@ void TestConvertCommand::floydSteinbergLightsHalfOfMiddleGrey()
     QCOMPARE(Convert({ "--dither", "floyd", Path("grey.png"), output }), 0);
     QVERIFY(LoadMovie(output));
     QCOMPARE(MovieFrameCount, 1);
-    const int lit = LitCount(MovieFrames[1]);
+    const int lit = MovieFrames[1].LitCount();
     QVERIFY2(lit >= 68 && lit <= 76, qPrintable(QString::number(lit)));
 }
 

@@ -50,15 +50,6 @@ GreyMatrix Uniform(quint8 value)
     return grey;
 }
 
-int LitCount(const LedFrame &frame)
-{
-    int lit = 0;
-    for (int row = 1; row <= LedFrame::Rows; ++row)
-        for (int column = 1; column <= LedFrame::Columns; ++column)
-            lit += frame.IsLit(column, row);
-    return lit;
-}
-
 // Black frames without end, as a clip too long to wait for.
 class EndlessSource : public FrameSource
 {
@@ -177,7 +168,7 @@ void TestImportSteps::lightsHalfOfMiddleGrey()
     ImportOptions options;
     options.Dither = DitherMode(dither);
     options.Invert = invert;
-    const int lit = LitCount(Quantize(Uniform(128), options, 128));
+    const int lit = Quantize(Uniform(128), options, 128).LitCount();
     QVERIFY2(lit >= low && lit <= high, qPrintable(QString::number(lit)));
 }
 
@@ -191,10 +182,10 @@ void TestImportSteps::mergesEqualFramesInARow()
     options.AutoThreshold = false;
     const ImportedMovie movie = BuildMovie(clip, options);
     QCOMPARE(movie.Frames.size(), size_t(4));
-    QCOMPARE(LitCount(movie.Frames[0]), 0);
-    QCOMPARE(LitCount(movie.Frames[1]), 144);
-    QCOMPARE(LitCount(movie.Frames[2]), 0);
-    QCOMPARE(LitCount(movie.Frames[3]), 144);
+    QCOMPARE(movie.Frames[0].LitCount(), 0);
+    QCOMPARE(movie.Frames[1].LitCount(), 144);
+    QCOMPARE(movie.Frames[2].LitCount(), 0);
+    QCOMPARE(movie.Frames[3].LitCount(), 144);
     // 20.8 rounds to 21 and passes -0.2 on, so 66.6 becomes 66; 5 ms is shown for the shortest
     // time instead.
     QCOMPARE(movie.DurationsMs, (std::vector<qint32> { 21, 20, 30, 66 }));

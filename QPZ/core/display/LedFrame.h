@@ -26,6 +26,15 @@ struct LedFrame
     LedBool At(int column, int row) const { return Pixel[size_t(column + Stride * row)]; }
     bool IsLit(int column, int row) const { return At(column, row) == LedTrue; }
     void Set(int column, int row, bool lit) { At(column, row) = lit ? LedTrue : LedFalse; }
+    // How many of the 144 LEDs are lit.
+    int LitCount() const
+    {
+        int lit = 0;
+        for (int row = 1; row <= Rows; ++row)
+            for (int column = 1; column <= Columns; ++column)
+                lit += IsLit(column, row);
+        return lit;
+    }
 
     void Clear() { std::memset(Pixel.data(), 0, sizeof Pixel); }
     bool operator==(const LedFrame &other) const = default;
