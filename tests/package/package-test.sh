@@ -41,7 +41,9 @@ dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 \
   || fail "the dependencies do not come from dpkg-shlibdeps: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | grep -q libavcodec \
   || fail "the video libraries of qpz-convert are not among the dependencies"
-dpkg-deb -c "$deb" | grep -q ' \./usr/bin/qpz-convert$' || fail "qpz-convert is not in the package"
+# Read whole: "grep -q" would end the pipe early, and dpkg-deb fail on the broken pipe.
+dpkg-deb -c "$deb" | grep ' \./usr/bin/qpz-convert$' >/dev/null \
+  || fail "qpz-convert is not in the package"
 
 step "checking the package and its desktop files"
 lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
