@@ -9,7 +9,7 @@
 //                       volumes of 100, 60 and 40 %: largest minus smallest over their mean.
 
 #include "PrivatePulse.h"
-#include "SpectrumAtVolume.h"
+#include "AnalyzerAtVolume.h"
 
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
@@ -185,10 +185,10 @@ std::vector<double> ToneLatencies(const QByteArray &address)
 // The same music at sink volumes of 100, 60 and 40 %; -1 when it did not come through.
 double VolumeSpreadPercent(const PrivatePulse &pulse)
 {
-    const QString clip = SpectrumAtVolume::MakeMusic(pulse, 12);
+    const QString clip = AnalyzerAtVolume::MakeMusic(pulse, 12);
     std::vector<double> lit;
     for (const int volume : { 100, 60, 40 }) {
-        lit.push_back(SpectrumAtVolume::MeanLitPixels(pulse, clip, volume, 8));
+        lit.push_back(AnalyzerAtVolume::MeanLitPixels(pulse, clip, volume, 8));
         std::fprintf(stderr, "spectrum at %d %%: %.1f pixels\n", volume, lit.back());
     }
     pulse.SetVolume(100);
@@ -231,14 +231,14 @@ int main(int argc, char *argv[])
     constexpr double SpectrumFrameMs = 35;
     const double flowing = NowMs() + 10000;
     while (link.BlocksAnalysed() < 50 && NowMs() < flowing) {
-        SpectrumAtVolume::LitPixels();
+        AnalyzerAtVolume::LitPixels();
         WaitUntil(NowMs() + SpectrumFrameMs);
     }
     const quint64 blocksBefore = link.BlocksAnalysed();
     const double cpuBefore = ProcessCpuMs() + OtherProcessCpuMs(pulse.ProcessId());
     const double start = NowMs();
     while (NowMs() - start < 5000) {
-        SpectrumAtVolume::LitPixels();
+        AnalyzerAtVolume::LitPixels();
         WaitUntil(NowMs() + SpectrumFrameMs);
     }
     const double seconds = (NowMs() - start) / 1000.0;

@@ -1,6 +1,6 @@
 #include "PrivatePulse.h"
 #include "Recorders.h"
-#include "SpectrumAtVolume.h"
+#include "AnalyzerAtVolume.h"
 
 #include "generators/AudioDisplays.h"
 #include "platform/PulseMonitorLink.h"
@@ -208,7 +208,7 @@ private slots:
         PrivatePulse pulse;
         QString error;
         QVERIFY2(pulse.Start(&error), qPrintable(error));
-        const QString music = SpectrumAtVolume::MakeMusic(pulse, 6);
+        const QString music = AnalyzerAtVolume::MakeMusic(pulse, 6);
         QVERIFY2(!music.isEmpty(), "sox made no music");
         PulseMonitorLink link(pulse.Address().toUtf8());
         QCOMPARE(link.Install(), AudioLinkResult::Installed);
@@ -216,7 +216,7 @@ private slots:
 
         QList<double> lit;
         for (const int volume : { 100, 60, 40 })
-            lit << SpectrumAtVolume::MeanLitPixels(pulse, music, volume, 2);
+            lit << AnalyzerAtVolume::MeanLitPixels(pulse, music, volume, 2);
         const auto [least, most] = std::minmax_element(lit.begin(), lit.end());
         QVERIFY2(*least > 5,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(lit[0]).arg(lit[1]).arg(lit[2])));

@@ -81,28 +81,28 @@ void TestSystemPorts::serialListPutsTheSystemsPortsFirst_data()
 {
     QTest::addColumn<QString>("current");
     QTest::addColumn<QStringList>("added");
-    const QString usb = "/dev/ttyUSB0";
+    const QString usb = "/run/qpz-test/usb-serial";
     QTest::newRow("classic name") << "COM3:" << QStringList {};
     QTest::newRow("system port") << usb << QStringList {};
     // COM7 is not offered, also when it is the current port.
     QTest::newRow("COM7:") << "COM7:" << QStringList {};
     // A device that is not found (a pseudo-terminal, an unplugged adapter) stays choosable.
-    QTest::newRow("other device") << "/dev/pts/7" << QStringList { "/dev/pts/7" };
+    QTest::newRow("other device") << "/run/qpz-test/pty" << QStringList { "/run/qpz-test/pty" };
 }
 
 void TestSystemPorts::serialListPutsTheSystemsPortsFirst()
 {
     QFETCH(QString, current);
     QFETCH(QStringList, added);
-    const QStringList system = { "/dev/ttyUSB0", "/dev/ttyS0" };
+    const QStringList system = { "/run/qpz-test/usb-serial", "/run/qpz-test/board-serial" };
     QCOMPARE(SerialPortChoices(system, current), system + ClassicSerialPorts + added);
     QCOMPARE(SerialPortChoices({}, "COM1:"), ClassicSerialPorts);
 }
 
 void TestSystemPorts::parallelListPutsTheSystemsPortsFirst()
 {
-    QCOMPARE(ParallelPortChoices({ "/dev/parport0" }),
-             QStringList({ "/dev/parport0", "&H378", "&H278", "&H3BC" }));
+    QCOMPARE(ParallelPortChoices({ "/run/qpz-test/parallel" }),
+             QStringList({ "/run/qpz-test/parallel", "&H378", "&H278", "&H3BC" }));
     QCOMPARE(ParallelPortChoices({}), QStringList({ "&H378", "&H278", "&H3BC" }));
 }
 

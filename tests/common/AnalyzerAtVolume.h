@@ -12,7 +12,7 @@
 // How brightly the spectrum analyzer shows one clip at different volumes of the private
 // server's sink: the clip is played at each volume in turn while the analyzer draws a frame
 // every 20 ms, as an entry does.
-namespace SpectrumAtVolume {
+namespace AnalyzerAtVolume {
 
 // A clip that the analysis takes for music: pink noise with a lifted bass, swelling and ebbing
 // twice a second; the same samples on every run.
@@ -62,4 +62,4 @@ inline double MeanLitPixels(const PrivatePulse &pulse, const QString &clip, int 
     return frames > 0 ? double(lit) / frames : -1;
 }
 
-} // namespace SpectrumAtVolume
+} // namespace AnalyzerAtVolume
