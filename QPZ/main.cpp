@@ -102,10 +102,11 @@ int main(int argc, char *argv[])
     shell.power = &power;
     PlugInSubsystems(shell, mainWindow, playlist, runner);
     AudioServices audio(shell);
+    PlayerStateServices playerState(playlist, runner);
     UdpFrameInput udpInput;
     RemoteControl remote(RemoteActionsFor(playlist, runner));
     PlugInNetworkServices(udpInput, remote);
-    WebRemoteServices web(playlist, runner);
+    WebRemoteServices web(playlist, runner, playerState);
     SecondStartServices secondStarts(shell, instance, playlist, runner);
     secondStarts.SetComeToFront([&shell] { shell.tray.ShowWindow(); });
 

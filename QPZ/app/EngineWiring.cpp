@@ -93,11 +93,25 @@ WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, NotifyPl
 
 } // namespace
 
-WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner)
-    : m_web(WebPlayerFor(playlist, runner, m_notices))
+WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner,
+                                     PlayerStateServices &player)
+    : m_web(WebPlayerFor(playlist, runner, player.Notices()))
 {
     QObject::connect(&runner, &PlaylistRunner::PlayingChanged, &m_web, &WebServer::PushState);
     ConfigHooks().ListenWebRemote = [this] { m_web.Start(WebSettings::Load()); };
+}
+
+PlayerStateServices::PlayerStateServices(PlaylistModel &playlist, PlaylistRunner &runner)
+    : m_feed(m_state, runner, playlist, m_notices)
+{
+    ConfigHooks().FollowSwitches = [this] { m_feed.FollowConfig(); };
+    SetPlaylistPathListener([this] { m_feed.FollowPlaylistPath(); });
+}
+
+PlayerStateServices::~PlayerStateServices()
+{
+    ConfigHooks().FollowSwitches = {};
+    SetPlaylistPathListener({});
 }
 
 AudioServices::AudioServices(Shell &shell) : m_mediaPlayers(QDBusConnection::sessionBus())

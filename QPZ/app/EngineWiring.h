@@ -3,7 +3,9 @@
 #include "net/RemoteCommands.h"
 #include "platform/MprisWatcher.h"
 #include "platform/PulseMonitorLink.h"
-#include "web/NotifyPlayer.h"
+#include "playback/NotifyPlayer.h"
+#include "playback/PlayerState.h"
+#include "playback/PlayerStateFeed.h"
 #include "web/WebServer.h"
 
 class PlaylistModel;
@@ -31,6 +33,23 @@ RemoteActions RemoteActionsFor(PlaylistModel &playlist, PlaylistRunner &runner);
 // The network services, reached through the steps of applying the configuration.
 void PlugInNetworkServices(UdpFrameInput &udpInput, RemoteControl &remote);
 
+// The player's one observable state, fed from the engine wherever its parts change, and the
+// notices shown on top of what plays. Every remote service is handed these by reference.
+class PlayerStateServices
+{
+public:
+    PlayerStateServices(PlaylistModel &playlist, PlaylistRunner &runner);
+    ~PlayerStateServices();
+
+    PlayerState &State() { return m_state; }
+    NotifyPlayer &Notices() { return m_notices; }
+
+private:
+    PlayerState m_state;
+    NotifyPlayer m_notices;
+    PlayerStateFeed m_feed;
+};
+
 // The spectrum analyzer and the VU meter: sound from the default output's monitor, and the
 // session's media players asked whether they play. Plugged into the shell's step 8.
 class AudioServices
@@ -50,9 +69,8 @@ private:
 class WebRemoteServices
 {
 public:
-    WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner);
+    WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner, PlayerStateServices &player);
 
 private:
-    NotifyPlayer m_notices;
     WebServer m_web;
 };

@@ -66,11 +66,12 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
     PrepareShell(shell, commandLine, instance);
     PlugInEngineSteps(shell, playlist, runner);
     AudioServices audio(shell);
+    PlayerStateServices playerState(playlist, runner);
     UdpFrameInput udpInput;
     RemoteControl remote(RemoteActionsFor(playlist, runner));
     PlugInNetworkServices(udpInput, remote);
     PlugInHeadlessServices(udpInput);
-    WebRemoteServices web(playlist, runner);
+    WebRemoteServices web(playlist, runner, playerState);
     SecondStartServices secondStarts(shell, instance, playlist, runner);
 
     RunHeadlessStartUp(shell);

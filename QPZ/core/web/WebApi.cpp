@@ -2,9 +2,9 @@
 
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
+#include "playback/NotifyPlayer.h"
 #include "util/TextNumbers.h"
 #include "web/FrameRows.h"
-#include "web/NotifyPlayer.h"
 #include "web/StateJson.h"
 
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "display/ColumnBytes.h"
 #include "display/modQuarnoleds.h"
 #include "log/DebugLog.h"
+#include "playback/NotifyPlayer.h"
 #include "playlists/PlaylistModel.h"
 #include "web/GuardedListener.h"
-#include "web/NotifyPlayer.h"
 #include "web/WebAuth.h"
 
 #include <QFile>
