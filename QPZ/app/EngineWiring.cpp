@@ -10,6 +10,7 @@
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"
+#include "remote/mpris/MprisService.h"
 #include "shell/ApplyConfig.h"
 
 #include <QCoreApplication>
@@ -100,7 +101,8 @@ WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &ru
     ConfigHooks().ListenWebRemote = [this] { m_web.Start(WebSettings::Load()); };
 }
 
-AudioServices::AudioServices(Shell &shell) : m_mediaPlayers(QDBusConnection::sessionBus())
+AudioServices::AudioServices(Shell &shell)
+    : m_mediaPlayers(QDBusConnection::sessionBus(), MprisService::BusName)
 {
     SetAudioLink(&m_audioLink);
     SetMediaPlayerQuery([this] { return m_mediaPlayers.MediaPlayerPlaying(); });
