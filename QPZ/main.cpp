@@ -12,6 +12,7 @@
 #include "platform/LogindPowerMonitor.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
+#include "playback/PlayerState.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistModel.h"
 #include "shell/ApplyConfig.h"
@@ -106,6 +107,9 @@ int main(int argc, char *argv[])
     RemoteControl remote(RemoteActionsFor(playlist, runner));
     PlugInNetworkServices(udpInput, remote);
     WebRemoteServices web(playlist, runner);
+    PlayerState state;
+    MediaControlServices mediaControls(state, playlist, runner,
+                                       [&shell] { shell.tray.ShowWindow(); });
     SecondStartServices secondStarts(shell, instance, playlist, runner);
     secondStarts.SetComeToFront([&shell] { shell.tray.ShowWindow(); });
 

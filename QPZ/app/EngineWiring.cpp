@@ -114,3 +114,11 @@ AudioServices::~AudioServices()
     SetAudioLink(nullptr);
     SetMediaPlayerQuery({});
 }
+
+MediaControlServices::MediaControlServices(PlayerState &state, PlaylistModel &playlist,
+                                           PlaylistRunner &runner, std::function<void()> raise)
+    : m_mpris(state, { RemoteActionsFor(playlist, runner), std::move(raise) },
+              QDBusConnection::sessionBus())
+{
+    m_mpris.Publish();
+}

@@ -3,9 +3,11 @@
 #include "net/RemoteCommands.h"
 #include "platform/MprisWatcher.h"
 #include "platform/PulseMonitorLink.h"
+#include "remote/mpris/MprisService.h"
 #include "web/NotifyPlayer.h"
 #include "web/WebServer.h"
 
+class PlayerState;
 class PlaylistModel;
 class PlaylistRunner;
 class RemoteControl;
@@ -55,4 +57,16 @@ public:
 private:
     NotifyPlayer m_notices;
     WebServer m_web;
+};
+
+// The player in the desktop's media controls, on the session bus: it reaches what the remote
+// control reaches, and raise shows the window (empty for the headless player).
+class MediaControlServices
+{
+public:
+    MediaControlServices(PlayerState &state, PlaylistModel &playlist, PlaylistRunner &runner,
+                         std::function<void()> raise);
+
+private:
+    MprisService m_mpris;
 };

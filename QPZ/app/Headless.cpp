@@ -9,6 +9,7 @@
 #include "movies/MovieList.h"
 #include "net/RemoteControl.h"
 #include "net/UdpFrameInput.h"
+#include "playback/PlayerState.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistModel.h"
 #include "shell/ApplyConfig.h"
@@ -71,6 +72,8 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
     PlugInNetworkServices(udpInput, remote);
     PlugInHeadlessServices(udpInput);
     WebRemoteServices web(playlist, runner);
+    PlayerState state;
+    MediaControlServices mediaControls(state, playlist, runner, {});
     SecondStartServices secondStarts(shell, instance, playlist, runner);
 
     RunHeadlessStartUp(shell);
