@@ -107,6 +107,8 @@ int main(int argc, char *argv[])
     RemoteControl remote(RemoteActionsFor(playlist, runner));
     PlugInNetworkServices(udpInput, remote);
     WebRemoteServices web(playlist, runner, playerState);
+    MediaControlServices mediaControls(playerState.State(), playlist, runner,
+                                       [&shell] { shell.tray.ShowWindow(); });
     SecondStartServices secondStarts(shell, instance, playlist, runner);
     secondStarts.SetComeToFront([&shell] { shell.tray.ShowWindow(); });
 

@@ -20,6 +20,7 @@ packages=(
   shared-mime-info
   openbox
   libxcb1-dev
+  libglib2.0-bin
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"
+#include "remote/mpris/MprisService.h"
 #include "shell/ApplyConfig.h"
 
 #include <QCoreApplication>
@@ -114,7 +115,8 @@ PlayerStateServices::~PlayerStateServices()
     SetPlaylistPathListener({});
 }
 
-AudioServices::AudioServices(Shell &shell) : m_mediaPlayers(QDBusConnection::sessionBus())
+AudioServices::AudioServices(Shell &shell)
+    : m_mediaPlayers(QDBusConnection::sessionBus(), MprisService::BusName)
 {
     SetAudioLink(&m_audioLink);
     SetMediaPlayerQuery([this] { return m_mediaPlayers.MediaPlayerPlaying(); });
@@ -125,4 +127,12 @@ AudioServices::~AudioServices()
 {
     SetAudioLink(nullptr);
     SetMediaPlayerQuery({});
+}
+
+MediaControlServices::MediaControlServices(PlayerState &state, PlaylistModel &playlist,
+                                           PlaylistRunner &runner, std::function<void()> raise)
+    : m_mpris(state, { RemoteActionsFor(playlist, runner), std::move(raise) },
+              QDBusConnection::sessionBus())
+{
+    m_mpris.Publish();
 }

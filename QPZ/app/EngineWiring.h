@@ -6,6 +6,7 @@
 #include "playback/NotifyPlayer.h"
 #include "playback/PlayerState.h"
 #include "playback/PlayerStateFeed.h"
+#include "remote/mpris/MprisService.h"
 #include "web/WebServer.h"
 
 class PlaylistModel;
@@ -73,4 +74,16 @@ public:
 
 private:
     WebServer m_web;
+};
+
+// The player in the desktop's media controls, on the session bus: it reaches what the remote
+// control reaches, and raise shows the window (empty for the headless player).
+class MediaControlServices
+{
+public:
+    MediaControlServices(PlayerState &state, PlaylistModel &playlist, PlaylistRunner &runner,
+                         std::function<void()> raise);
+
+private:
+    MprisService m_mpris;
 };

@@ -72,6 +72,7 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
     PlugInNetworkServices(udpInput, remote);
     PlugInHeadlessServices(udpInput);
     WebRemoteServices web(playlist, runner, playerState);
+    MediaControlServices mediaControls(playerState.State(), playlist, runner, {});
     SecondStartServices secondStarts(shell, instance, playlist, runner);
 
     RunHeadlessStartUp(shell);
