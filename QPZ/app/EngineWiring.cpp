@@ -2,6 +2,7 @@
 
 #include "api/PluginSlots.h"
 #include "app/Shell.h"
+#include "config/ConfigRecord.h"
 #include "config/ProgramFolders.h"
 #include "net/RemoteControl.h"
 #include "net/UdpFrameInput.h"
@@ -81,6 +82,11 @@ WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, NotifyPl
     player.Notices = &notices;
     player.LoadPlaylist = [&playlist](const QString &path, QString *error) {
         return LoadPlaylist(playlist, path, error);
+    };
+    // The main window's movie list shows a movie uploaded to the remote.
+    player.MovieSaved = [](const QString &) {
+        if (ConfigHooks().RefillMovieList)
+            ConfigHooks().RefillMovieList(Config.MoviesDir);
     };
     // Starting returns only when playback ends: run it from the event loop, after the reply.
     player.StartPlayLater = [&runner] {
