@@ -72,12 +72,13 @@ void PlugInNetworkServices(UdpFrameInput &udpInput, RemoteControl &remote)
 
 namespace {
 
-WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, NotifyPlayer &notices)
+WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, PlayerStateServices &shared)
 {
     WebPlayer player;
     player.Remote = RemoteActionsFor(playlist, runner);
+    player.State = &shared.State();
     player.Playlist = &playlist;
-    player.Notices = &notices;
+    player.Notices = &shared.Notices();
     player.LoadPlaylist = [&playlist](const QString &path, QString *error) {
         return LoadPlaylist(playlist, path, error);
     };
@@ -95,9 +96,8 @@ WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, NotifyPl
 
 WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner,
                                      PlayerStateServices &player)
-    : m_web(WebPlayerFor(playlist, runner, player.Notices()))
+    : m_web(WebPlayerFor(playlist, runner, player))
 {
-    QObject::connect(&runner, &PlaylistRunner::PlayingChanged, &m_web, &WebServer::PushState);
     ConfigHooks().ListenWebRemote = [this] { m_web.Start(WebSettings::Load()); };
 }
 

@@ -64,8 +64,8 @@ private:
 };
 
 // The web remote: it reaches what the remote control reaches, the playlist and the notices,
-// pushes the runner's changes to its live views and listens as the settings store says each
-// time the configuration is applied.
+// pushes the player's state to its live views as it changes and listens as the settings store
+// says each time the configuration is applied.
 class WebRemoteServices
 {
 public:
