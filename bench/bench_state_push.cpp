@@ -3,7 +3,7 @@
 // the player wires them. The figure is the 99th percentile of many changes.
 #include "app/EngineWiring.h"
 #include "config/ConfigRecord.h"
-#include "net/RemoteControl.h"
+#include "line/RemoteControl.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistModel.h"
 #include "timing/Pacing.h"

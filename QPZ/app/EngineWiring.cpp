@@ -3,7 +3,7 @@
 #include "api/PluginSlots.h"
 #include "app/Shell.h"
 #include "config/ProgramFolders.h"
-#include "net/RemoteControl.h"
+#include "line/RemoteControl.h"
 #include "net/UdpFrameInput.h"
 #include "net/modNet.h"
 #include "platform/SingleInstance.h"

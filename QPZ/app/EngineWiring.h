@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/RemoteCommands.h"
+#include "line/RemoteCommands.h"
 #include "platform/MprisWatcher.h"
 #include "platform/PulseMonitorLink.h"
 #include "playback/NotifyPlayer.h"
