@@ -5,9 +5,10 @@
 // "--seconds N" shortens each run (default 30); "--suffix TEXT" appends TEXT to the figure's
 // name (for a second run without privileges).
 
+#include "api/PluginSettingsSection.h"
 #include "api/PluginSlots.h"
-#include "api/SettingsStore.h"
 #include "config/ConfigRecord.h"
+#include "config/SettingsStore.h"
 #include "display/modQuarnoleds.h"
 #include "log/UserMessages.h"
 #include "movies/PlayMovie.h"
@@ -115,7 +116,7 @@ int main(int argc, char *argv[])
         return 1;
 
     DatagramCounter receiver;
-    SettingsStore(AppTitle).SaveSetting(SettingsStore::PluginSection("UDP.out.so"), "Port",
+    SettingsStore(AppTitle).SaveSetting(PluginSettingsSection("UDP.out.so"), "Port",
                                         QString::number(receiver.Port()));
     const QString program = dir.filePath(QStringLiteral("program"));
     QDir().mkpath(program);

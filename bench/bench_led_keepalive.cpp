@@ -4,7 +4,8 @@
 // packets that reached an output's receiver, over all four.
 
 #include "api/PluginHost.h"
-#include "api/SettingsStore.h"
+#include "api/PluginSettingsSection.h"
+#include "config/SettingsStore.h"
 #include "timing/Pacing.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ int main(int argc, char *argv[])
                 output.LastArrivalMs = now;
             }
         });
-        store.SaveSetting(SettingsStore::PluginSection(output.File), "Port",
+        store.SaveSetting(PluginSettingsSection(output.File), "Port",
                           QString::number(output.Receiver.localPort()));
         const QString folder = dir.filePath(output.File + QStringLiteral(".dir"));
         QDir().mkpath(folder);

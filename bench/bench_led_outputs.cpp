@@ -2,7 +2,8 @@
 // and through the movie recorder, each called as the player calls a plug-in.
 
 #include "api/PluginHost.h"
-#include "api/SettingsStore.h"
+#include "api/PluginSettingsSection.h"
+#include "config/SettingsStore.h"
 #include "timing/Pacing.h"
 
 #include <QCoreApplication>
@@ -55,10 +56,9 @@ int main(int argc, char *argv[])
     receiver.bind(QHostAddress::LocalHost, 0);
     SettingsStore store(Title);
     for (const char *file : { "DDP.out.so", "E131.out.so" })
-        store.SaveSetting(SettingsStore::PluginSection(file), "Port",
+        store.SaveSetting(PluginSettingsSection(file), "Port",
                           QString::number(receiver.localPort()));
-    store.SaveSetting(SettingsStore::PluginSection("Recorder.out.so"), "Folder",
-                      dir.filePath("movies"));
+    store.SaveSetting(PluginSettingsSection("Recorder.out.so"), "Folder", dir.filePath("movies"));
 
     std::printf("ddp_out_fps: %.0f fps\n", FramesPerSecond(dir, "DDP.out.so"));
     std::printf("e131_out_fps: %.0f fps\n", FramesPerSecond(dir, "E131.out.so"));

@@ -7,8 +7,8 @@
 
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
+#include "line/RemoteControl.h"
 #include "movies/PlayMovie.h"
-#include "net/RemoteControl.h"
 #include "net/UdpFrameInput.h"
 #include "playback/PlaybackFlags.h"
 #include "timing/Pacing.h"

@@ -1,14 +1,15 @@
 // The cost of the plug-in contract: one by-name call of OutputToDevice, and OutputFrame with the
 // simulation shown and the UDP output and Lagwerk (aimed at its own UDP output) active.
 
+#include "api/PluginSettingsSection.h"
 #include "api/PluginSlots.h"
-#include "api/SettingsStore.h"
 #include "config/ConfigRecord.h"
+#include "config/SettingsStore.h"
 #include "display/modQuarnoleds.h"
 #include "gui/frmMain.h"
+#include "log/UserMessages.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistModel.h"
-#include "log/UserMessages.h"
 #include "timing/Pacing.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ double OutputFramesPerSecond(const QTemporaryDir &dir)
     QUdpSocket receiver; // bound so the datagrams have somewhere to go; never read
     receiver.bind(QHostAddress::LocalHost, 0);
     SettingsStore store(AppTitle);
-    store.SaveSetting(SettingsStore::PluginSection("UDP.out.so"), "Port",
+    store.SaveSetting(PluginSettingsSection("UDP.out.so"), "Port",
                       QString::number(receiver.localPort()));
     StartPluginSlots(
         FolderWith(dir, QStringLiteral("program"), { "Lagwerk.out.so", "UDP.out.so" }));

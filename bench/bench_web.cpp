@@ -3,6 +3,7 @@
 #include "config/ConfigRecord.h"
 #include "movies/PlayMovie.h"
 #include "playback/NotifyPlayer.h"
+#include "playback/PlayerState.h"
 #include "playlists/PlaylistModel.h"
 #include "timing/Pacing.h"
 #include "web/WebServer.h"
@@ -87,8 +88,10 @@ int main(int argc, char *argv[])
 
     PlaylistModel playlist;
     NotifyPlayer notices;
+    PlayerState state;
     WebPlayer player;
     player.Remote.IsPlaying = [] { return false; };
+    player.State = &state;
     player.Playlist = &playlist;
     player.Notices = &notices;
     WebServer server(player);

@@ -3,7 +3,7 @@
 // hands over (the rest, plus one), so lines arrive whole, split and in character mode. The
 // other bytes are what the client sends; a connection the session ends is followed by the
 // next one.
-#include "net/RemoteSession.h"
+#include "line/RemoteSession.h"
 
 #include "config/ConfigRecord.h"
 #include "util/Ansi.h"

@@ -3,7 +3,8 @@
 #include "frmConfig.h"
 
 #include "api/HostServices.h"
-#include "api/SettingsStore.h"
+#include "api/PluginSettingsSection.h"
+#include "config/SettingsStore.h"
 #include "util/TextNumbers.h"
 
 #include <QApplication>
@@ -102,7 +103,7 @@ bool clsLagwerk::Init(const QString &CallingAppTitle, const QString &MyFilename)
     }
 
     const SettingsStore store(m_callingAppTitle);
-    const QString section = SettingsStore::PluginSection(m_myFilename);
+    const QString section = PluginSettingsSection(m_myFilename);
     UsePlugin = LenientInt(store.GetSetting(section, UsePluginKey, QString::number(defaultTarget)));
     Size = qBound(MinSize, LenientInt(store.GetSetting(section, SizeKey, QStringLiteral("18"))),
                   MaxSize);
@@ -124,7 +125,7 @@ bool clsLagwerk::Init(const QString &CallingAppTitle, const QString &MyFilename)
 bool clsLagwerk::Term()
 {
     SettingsStore store(m_callingAppTitle);
-    const QString section = SettingsStore::PluginSection(m_myFilename);
+    const QString section = PluginSettingsSection(m_myFilename);
     store.SaveSetting(section, UsePluginKey, QString::number(UsePlugin));
     store.SaveSetting(section, SizeKey, QString::number(Size));
     // The plug-ins it started are stopped too, so they release their devices.

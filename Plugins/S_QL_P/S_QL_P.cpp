@@ -3,7 +3,8 @@
 #include "frmConfig.h"
 
 #include "api/NumericText.h"
-#include "api/SettingsStore.h"
+#include "api/PluginSettingsSection.h"
+#include "config/SettingsStore.h"
 #include "dialogs/frmPortFail.h"
 #include "portio/BusyPause.h"
 #include "portio/InterfaceRows.h"
@@ -150,7 +151,7 @@ bool S_QL_P::Init(const QString &CallingAppTitle, const QString &MyFilename)
     m_callingAppTitle = CallingAppTitle;
     m_myFilename = MyFilename;
     SettingsStore store(m_callingAppTitle);
-    const QString section = SettingsStore::PluginSection(m_myFilename);
+    const QString section = PluginSettingsSection(m_myFilename);
     const QString stored = store.GetSetting(section, PortKey, m_systemPorts.DefaultParallelPort());
     if (!SetPortText(stored)) {
         PortDevice.clear();
@@ -171,6 +172,6 @@ bool S_QL_P::Init(const QString &CallingAppTitle, const QString &MyFilename)
 bool S_QL_P::Term()
 {
     SettingsStore(m_callingAppTitle)
-        .SaveSetting(SettingsStore::PluginSection(m_myFilename), PortKey, PortText());
+        .SaveSetting(PluginSettingsSection(m_myFilename), PortKey, PortText());
     return false;
 }

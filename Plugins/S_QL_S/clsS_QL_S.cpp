@@ -3,7 +3,8 @@
 #include "frmConfig.h"
 
 #include "api/NumericText.h"
-#include "api/SettingsStore.h"
+#include "api/PluginSettingsSection.h"
+#include "config/SettingsStore.h"
 #include "dialogs/frmPortFail.h"
 #include "portio/InterfaceRows.h"
 #include "portio/PortNames.h"
@@ -148,7 +149,7 @@ bool clsS_QL_S::Init(const QString &CallingAppTitle, const QString &MyFilename)
     m_callingAppTitle = CallingAppTitle;
     m_myFilename = MyFilename;
     SettingsStore store(m_callingAppTitle);
-    const QString section = SettingsStore::PluginSection(m_myFilename);
+    const QString section = PluginSettingsSection(m_myFilename);
     Port = LenientInt(store.GetSetting(section, PortKey, QStringLiteral("&H3F8")));
     PortNr = store.GetSetting(section, PortNrKey, m_systemPorts.DefaultSerialPort());
     m_linesDevice = IsDevicePath(PortNr) ? PortNr : QString();
@@ -176,7 +177,7 @@ bool clsS_QL_S::Term()
         m_handle = 0;
     }
     SettingsStore store(m_callingAppTitle);
-    const QString section = SettingsStore::PluginSection(m_myFilename);
+    const QString section = PluginSettingsSection(m_myFilename);
     store.SaveSetting(section, PortKey, PortAddressText(Port));
     store.SaveSetting(section, PortNrKey, PortNr);
     return false;

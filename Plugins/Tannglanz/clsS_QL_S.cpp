@@ -4,7 +4,8 @@
 #include "frmConfig.h"
 
 #include "api/HostServices.h"
-#include "api/SettingsStore.h"
+#include "api/PluginSettingsSection.h"
+#include "config/SettingsStore.h"
 #include "display/ColumnBytes.h"
 #include "portio/PortNames.h"
 
@@ -134,7 +135,7 @@ bool clsS_QL_S::Init(const QString &CallingAppTitle, const QString &MyFilename)
     m_callingAppTitle = CallingAppTitle;
     m_myFilename = MyFilename;
     const SettingsStore store(m_callingAppTitle);
-    const QString section = SettingsStore::PluginSection(m_myFilename);
+    const QString section = PluginSettingsSection(m_myFilename);
     PortNr = store.GetSetting(section, PortNrKey, m_systemPorts.DefaultSerialPort());
     m_lineSettings = store.GetSetting(section, SettingsKey, DefaultLineSettings);
     return false;
@@ -152,7 +153,7 @@ bool clsS_QL_S::Term()
         m_port.close();
     }
     SettingsStore store(m_callingAppTitle);
-    const QString section = SettingsStore::PluginSection(m_myFilename);
+    const QString section = PluginSettingsSection(m_myFilename);
     store.SaveSetting(section, PortNrKey, PortNr);
     store.SaveSetting(section, SettingsKey, m_lineSettings);
     return false;

@@ -2,7 +2,8 @@
 
 #include "frmConfig.h"
 
-#include "api/SettingsStore.h"
+#include "api/PluginSettingsSection.h"
+#include "config/SettingsStore.h"
 #include "util/TextNumbers.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ bool clsUDP::Init(const QString &CallingAppTitle, const QString &MyFilename)
     m_callingAppTitle = CallingAppTitle;
     m_myFilename = MyFilename;
     const SettingsStore store(m_callingAppTitle);
-    const QString section = SettingsStore::PluginSection(m_myFilename);
+    const QString section = PluginSettingsSection(m_myFilename);
     UDPPort = LenientInt(store.GetSetting(section, PortKey, QStringLiteral("2323")));
     UDPHost = store.GetSetting(section, HostKey, QStringLiteral("127.0.0.1"));
     SetUpSocket();
@@ -57,7 +58,7 @@ bool clsUDP::Init(const QString &CallingAppTitle, const QString &MyFilename)
 bool clsUDP::Term()
 {
     SettingsStore store(m_callingAppTitle);
-    const QString section = SettingsStore::PluginSection(m_myFilename);
+    const QString section = PluginSettingsSection(m_myFilename);
     store.SaveSetting(section, PortKey, QString::number(UDPPort));
     store.SaveSetting(section, HostKey, UDPHost);
     if (m_socket.state() != QAbstractSocket::UnconnectedState)

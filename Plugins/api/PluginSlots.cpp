@@ -1,7 +1,8 @@
 #include "PluginSlots.h"
 
 #include "HostServices.h"
-#include "SettingsStore.h"
+#include "api/PluginSettingsSection.h"
+#include "config/SettingsStore.h"
 
 #include "display/modQuarnoleds.h"
 #include "log/DebugLog.h"
@@ -73,7 +74,7 @@ void InstallPluginSlots()
 {
     SettingsStore store(AppTitle);
     Plugins[0] = { SimulationDisplayName, SimulationFileName, nullptr, SimulationFileName };
-    const QString simulationSection = SettingsStore::PluginSection(SimulationFileName);
+    const QString simulationSection = PluginSettingsSection(SimulationFileName);
     if (store.GetSetting(simulationSection, ActiveKey, QStringLiteral("-1")) == QLatin1String("-1"))
         store.SaveSetting(simulationSection, ActiveKey, QStringLiteral("1"));
 
@@ -82,7 +83,7 @@ void InstallPluginSlots()
     Config.PluginActive.resize(Plugins.size(), false);
     for (qsizetype i = 0; i < Plugins.size(); ++i) {
         const PluginSlot &slot = Plugins[i];
-        const bool active = store.GetSetting(SettingsStore::PluginSection(slot.FileName), ActiveKey)
+        const bool active = store.GetSetting(PluginSettingsSection(slot.FileName), ActiveKey)
             == QLatin1String("1");
         QString error;
         if (i >= 1 && !slot.Instance->Init(AppTitle, slot.FileName, &error))
@@ -100,7 +101,7 @@ void StopPluginSlots()
     for (qsizetype i = 0; i < Plugins.size(); ++i) {
         const PluginSlot &slot = Plugins[i];
         const bool active = i < Config.PluginActive.size() && Config.PluginActive[i];
-        store.SaveSetting(SettingsStore::PluginSection(slot.FileName), ActiveKey,
+        store.SaveSetting(PluginSettingsSection(slot.FileName), ActiveKey,
                           active ? QStringLiteral("1") : QStringLiteral("0"));
         QString error;
         if (i >= 1 && !slot.Instance->Term(&error))

@@ -1,7 +1,7 @@
 #include "PortFailMarker.h"
 
 #include "api/HostServices.h"
-#include "api/SettingsStore.h"
+#include "config/SettingsStore.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,8 @@
 #include "PluginSettings.h"
 
 #include "api/NumericText.h"
-#include "api/SettingsStore.h"
+#include "api/PluginSettingsSection.h"
+#include "config/SettingsStore.h"
 #include "util/TextNumbers.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ QString PluginSettings::Check(const PluginSetting &setting, const QString &value
 void PluginSettings::Load(const QString &appTitle, const QString &fileName)
 {
     const SettingsStore store(appTitle);
-    const QString section = SettingsStore::PluginSection(fileName);
+    const QString section = PluginSettingsSection(fileName);
     for (qsizetype i = 0; i < m_table.size(); ++i)
         m_values[i] = store.GetSetting(section, m_table[i].Key, m_table[i].Default);
 }
@@ -82,7 +83,7 @@ void PluginSettings::Load(const QString &appTitle, const QString &fileName)
 void PluginSettings::Save(const QString &appTitle, const QString &fileName) const
 {
     SettingsStore store(appTitle);
-    const QString section = SettingsStore::PluginSection(fileName);
+    const QString section = PluginSettingsSection(fileName);
     for (qsizetype i = 0; i < m_table.size(); ++i) {
         // Numbers are written back in decimal whatever form they were typed in.
         const bool number = m_table[i].Type == PluginSetting::Number;

@@ -4,14 +4,14 @@
 #include "app/Shell.h"
 #include "config/ConfigRecord.h"
 #include "config/ProgramFolders.h"
-#include "net/RemoteControl.h"
+#include "line/RemoteControl.h"
+#include "mpris/MprisService.h"
 #include "net/UdpFrameInput.h"
 #include "net/modNet.h"
 #include "platform/SingleInstance.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"
-#include "remote/mpris/MprisService.h"
 #include "shell/ApplyConfig.h"
 
 #include <QCoreApplication>
@@ -74,12 +74,13 @@ void PlugInNetworkServices(UdpFrameInput &udpInput, RemoteControl &remote)
 
 namespace {
 
-WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, NotifyPlayer &notices)
+WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, PlayerStateServices &shared)
 {
     WebPlayer player;
     player.Remote = RemoteActionsFor(playlist, runner);
+    player.State = &shared.State();
     player.Playlist = &playlist;
-    player.Notices = &notices;
+    player.Notices = &shared.Notices();
     player.LoadPlaylist = [&playlist](const QString &path, QString *error) {
         return LoadPlaylist(playlist, path, error);
     };
@@ -102,9 +103,8 @@ WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, NotifyPl
 
 WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner,
                                      PlayerStateServices &player)
-    : m_web(WebPlayerFor(playlist, runner, player.Notices()))
+    : m_web(WebPlayerFor(playlist, runner, player))
 {
-    QObject::connect(&runner, &PlaylistRunner::PlayingChanged, &m_web, &WebServer::PushState);
     ConfigHooks().ListenWebRemote = [this] { m_web.Start(WebSettings::Load()); };
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "net/RemoteCommands.h"
+#include "line/RemoteCommands.h"
+#include "mpris/MprisService.h"
 #include "platform/MprisWatcher.h"
 #include "platform/PulseMonitorLink.h"
 #include "playback/NotifyPlayer.h"
 #include "playback/PlayerState.h"
 #include "playback/PlayerStateFeed.h"
-#include "remote/mpris/MprisService.h"
 #include "web/WebServer.h"
 
 class PlaylistModel;
@@ -65,8 +65,8 @@ private:
 };
 
 // The web remote: it reaches what the remote control reaches, the playlist and the notices,
-// pushes the runner's changes to its live views and listens as the settings store says each
-// time the configuration is applied.
+// pushes the player's state to its live views as it changes and listens as the settings store
+// says each time the configuration is applied.
 class WebRemoteServices
 {
 public:

@@ -7,10 +7,10 @@
 #include "log/DebugLog.h"
 #include "log/UserMessages.h"
 #include "net/GalleryWeb.h"
-#include "net/RealtimeTimingSetting.h"
 #include "platform/PacingPriority.h"
 #include "shell/ApplyConfig.h"
 #include "text/modFont.h"
+#include "timing/RealtimeTimingSetting.h"
 
 #include <QDir>
 #include <QFileInfo>

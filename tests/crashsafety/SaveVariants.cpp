@@ -1,7 +1,8 @@
 #include "SaveVariants.h"
 
-#include "api/SettingsStore.h"
+#include "api/PluginSettingsSection.h"
 #include "config/ConfigRecord.h"
+#include "config/SettingsStore.h"
 #include "config/modConfig.h"
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"
@@ -49,8 +50,8 @@ void SaveAll(const QString &folder, int version)
     FillPlaylist(playlist, version);
     SavePlaylist(playlist, dir.filePath(QLatin1String(PlaylistName)));
     SettingsStore(QLatin1String(SettingsApp))
-        .SaveSetting(SettingsStore::PluginSection(QStringLiteral("libx.so")),
-                     QStringLiteral("Value"), QString(version ? 5000 : 1500, u'v'));
+        .SaveSetting(PluginSettingsSection(QStringLiteral("libx.so")), QStringLiteral("Value"),
+                     QString(version ? 5000 : 1500, u'v'));
 }
 
 } // namespace SaveVariants

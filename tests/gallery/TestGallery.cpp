@@ -1,7 +1,7 @@
 #include "GalleryServer.h"
 #include "Recorders.h"
 
-#include "api/SettingsStore.h"
+#include "config/SettingsStore.h"
 #include "gui/frmDownloadAll.h"
 #include "net/GalleryCache.h"
 #include "net/GalleryIndex.h"

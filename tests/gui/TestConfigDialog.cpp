@@ -2,14 +2,14 @@
 #include "Recorders.h"
 
 #include "api/PluginSlots.h"
-#include "api/SettingsStore.h"
 #include "config/ConfigRecord.h"
+#include "config/SettingsStore.h"
 #include "gui/frmConfig.h"
 #include "log/UserMessages.h"
 #include "net/GalleryWeb.h"
 #include "net/LedInputSettings.h"
-#include "net/RealtimeTimingSetting.h"
 #include "shell/ApplyConfig.h"
+#include "timing/RealtimeTimingSetting.h"
 #include "web/WebSettings.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 
 #include "../common/HostileFiles.h"
 #include "../common/Recorders.h"
-#include "net/RemoteControl.h"
+#include "line/RemoteControl.h"
 #include "playlists/IniDocument.h"
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"

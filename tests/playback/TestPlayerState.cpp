@@ -4,7 +4,7 @@
 
 #include "app/EngineWiring.h"
 #include "config/ConfigRecord.h"
-#include "net/RemoteCommands.h"
+#include "line/RemoteCommands.h"
 #include "playback/PlaybackFlags.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistFile.h"

@@ -1,6 +1,7 @@
 #include "PluginTestSupport.h"
 
-#include "api/SettingsStore.h"
+#include "api/PluginSettingsSection.h"
+#include "config/SettingsStore.h"
 #include "log/UserMessages.h"
 
 #include <QAbstractButton>
@@ -61,12 +62,12 @@ ScratchSettings::ScratchSettings()
 
 void ScratchSettings::Set(const QString &fileName, const QString &key, const QString &value)
 {
-    SettingsStore(AppTitle).SaveSetting(SettingsStore::PluginSection(fileName), key, value);
+    SettingsStore(AppTitle).SaveSetting(PluginSettingsSection(fileName), key, value);
 }
 
 QString ScratchSettings::Get(const QString &fileName, const QString &key) const
 {
-    return SettingsStore(AppTitle).GetSetting(SettingsStore::PluginSection(fileName), key,
+    return SettingsStore(AppTitle).GetSetting(PluginSettingsSection(fileName), key,
                                               QStringLiteral("<absent>"));
 }
 

@@ -91,6 +91,7 @@ PlayerUnderTest::PlayerUnderTest(const Options &options)
     // Loaded at start, not played.
     if (m_options.WithPlaylist)
         Config.LastPlaylist = m_folder.filePath("show.qpp");
+    Config.RemoteEnabled = m_options.LineRemote;
     Config.RemotePasswordRequired = !m_options.Password.isEmpty();
     Config.RemotePassword = m_options.Password;
     SaveConfig(m_folder.filePath("QPZ.cfg"));

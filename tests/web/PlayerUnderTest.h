@@ -24,6 +24,7 @@ public:
         QString Password; // set: the remote-control password is required and is this
         quint16 Port = 0; // 0: a free one
         bool WithPlaylist = true; // false: start-up has no playlist to play
+        bool LineRemote = false; // true: the line remote control listens on its port 1930
     };
 
     explicit PlayerUnderTest(const Options &options);

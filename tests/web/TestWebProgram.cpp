@@ -1,5 +1,6 @@
 // The web remote of the real program, driven over loopback: every endpoint with its errors,
 // the live view, a notification during a movie, and who may listen where.
+#include "../net/RemoteClient.h"
 #include "PlayerUnderTest.h"
 
 #include <QJsonArray>
@@ -39,7 +40,7 @@ class TestWebProgram : public QObject
     Q_OBJECT
 
 private:
-    PlayerUnderTest m_player;
+    PlayerUnderTest m_player { { .LineRemote = true } };
 
 private slots:
     void initTestCase() { QVERIFY2(m_player.Start(), m_player.Log().constData()); }
@@ -51,6 +52,7 @@ private slots:
     void playlistLoadsByName_data();
     void playlistLoadsByName();
     void transportFollowsThePlayer();
+    void lineRemoteChangesReachTheLiveView();
     void frameShownAsTheUdpInputDoes();
     void oversizedBodiesAreRefused();
     void notificationPausesTheMovieAndResumesIt();
@@ -227,6 +229,38 @@ void TestWebProgram::transportFollowsThePlayer()
     QCOMPARE(stopped.Json().value("current"), QJsonValue(QJsonValue::Null));
     QTRY_COMPARE_WITH_TIMEOUT(m_player.State().value("playing").toBool(), false, WaitMs);
     QCOMPARE(m_player.State().value("current"), QJsonValue(QJsonValue::Null));
+}
+
+void TestWebProgram::lineRemoteChangesReachTheLiveView()
+{
+    LiveView view;
+    QVERIFY(view.Open(m_player.Url("/ws/frames").replace("http", "ws")));
+    QTRY_VERIFY_WITH_TIMEOUT(!view.States.isEmpty(), WaitMs);
+    RemoteClient line(1930);
+    line.ReceiveThrough("Enter 'help' for a list of commands\r\n");
+
+    const auto pushed = [&](const QString &field) { return view.States.last().value(field); };
+    const struct
+    {
+        QByteArray Command;
+        QString Field;
+        QJsonValue Value;
+    } changes[] = {
+        { "setoutput off", "output", false },      { "setoutput on", "output", true },
+        { "setinputmode 1", "inputModeIndex", 1 }, { "setinputmode 0", "inputModeIndex", 0 },
+        { "setshuffle on", "shuffle", true },      { "setshuffle off", "shuffle", false },
+    };
+    for (const auto &change : changes) {
+        line.Ask(change.Command);
+        QTRY_COMPARE_WITH_TIMEOUT(pushed(change.Field), change.Value, WaitMs);
+    }
+    line.Ask("loadplaylist second");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        pushed("playlist").toObject().value("path").toString().endsWith("/second.qpp"), WaitMs);
+    QCOMPARE(pushed("playlist").toObject().value("entries").toArray().size(), 1);
+    line.Ask("loadplaylist show");
+    QTRY_COMPARE_WITH_TIMEOUT(pushed("playlist").toObject().value("entries").toArray().size(), 2,
+                              WaitMs);
 }
 
 void TestWebProgram::frameShownAsTheUdpInputDoes()

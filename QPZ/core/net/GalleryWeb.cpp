@@ -1,6 +1,6 @@
 #include "net/GalleryWeb.h"
 
-#include "api/SettingsStore.h"
+#include "config/SettingsStore.h"
 #include "log/DebugLog.h"
 #include "log/UserMessages.h"
 

@@ -17,7 +17,6 @@ inline const QString DefaultGalleryUrl = QStringLiteral("http://galerie.quarnoli
 // The user's own gallery: the environment variable wins over the key in the player's section
 // of the settings store, which wins over the default.
 inline const QString GalleryUrlVariable = QStringLiteral("QPZ_GALLERY_URL");
-inline const QString PlayerSettingsSection = QStringLiteral("QPZ");
 inline const QString GalleryUrlKey = QStringLiteral("GalleryUrl");
 
 // The address kept in the settings store (the settings dialog edits it), or the default when

@@ -1,9 +1,8 @@
 #include "net/LedInputSettings.h"
 
 #include "api/NumericText.h"
-#include "api/SettingsStore.h"
+#include "config/SettingsStore.h"
 #include "log/UserMessages.h"
-#include "net/GalleryWeb.h"
 #include "util/TextNumbers.h"
 
 #include <climits>

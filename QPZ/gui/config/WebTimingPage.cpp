@@ -1,6 +1,6 @@
 #include "gui/config/WebTimingPage.h"
 
-#include "net/RealtimeTimingSetting.h"
+#include "timing/RealtimeTimingSetting.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "remote/mpris/MprisPlayerAdaptor.h"
+#include "mpris/MprisPlayerAdaptor.h"
 
 #include "playback/PlayerState.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/RemoteCommands.h"
+#include "line/RemoteCommands.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>

@@ -1,4 +1,4 @@
-#include "remote/mpris/MprisRootAdaptor.h"
+#include "mpris/MprisRootAdaptor.h"
 
 #include "log/UserMessages.h"
 

@@ -1,9 +1,9 @@
-#include "remote/mpris/MprisService.h"
+#include "mpris/MprisService.h"
 
 #include "log/DebugLog.h"
+#include "mpris/MprisPlayerAdaptor.h"
+#include "mpris/MprisRootAdaptor.h"
 #include "playback/PlayerState.h"
-#include "remote/mpris/MprisPlayerAdaptor.h"
-#include "remote/mpris/MprisRootAdaptor.h"
 
 #include <QDBusMessage>
 #include <QVariantMap>

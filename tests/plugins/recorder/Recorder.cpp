@@ -1,6 +1,7 @@
 #include "Recorder.h"
 
-#include "api/SettingsStore.h"
+#include "api/PluginSettingsSection.h"
+#include "config/SettingsStore.h"
 
 namespace {
 QObjectList &LiveRecorders()
@@ -36,7 +37,7 @@ bool Recorder::INIT(const QString &CallingAppTitle, QString &MyFilename)
 bool Recorder::term()
 {
     const QString active = SettingsStore(m_title).GetSetting(
-        SettingsStore::PluginSection(m_fileName), QStringLiteral("Active"), QStringLiteral("none"));
+        PluginSettingsSection(m_fileName), QStringLiteral("Active"), QStringLiteral("none"));
     m_calls.append(QStringLiteral("Term Active=") + active);
     return false;
 }

@@ -1,7 +1,7 @@
 #include "../../platform/PrivateBus.h"
 
 #include "playback/PlayerState.h"
-#include "remote/mpris/MprisService.h"
+#include "mpris/MprisService.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>

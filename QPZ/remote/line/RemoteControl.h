@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/RemoteCommands.h"
-#include "net/RemoteSession.h"
+#include "line/RemoteCommands.h"
+#include "line/RemoteSession.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/RemoteCommands.h"
+#include "line/RemoteCommands.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -13,6 +13,7 @@
 
 class MovieUploadConverter;
 class NotifyPlayer;
+class PlayerState;
 class PlaylistModel;
 
 // The JSON API of the web remote, free of sockets: a request in, a reply out. The commands
@@ -42,6 +43,8 @@ struct WebReply
 struct WebPlayer
 {
     RemoteActions Remote;
+    // What the player does, as the state says (its changes are pushed to the live views).
+    const PlayerState *State = nullptr;
     const PlaylistModel *Playlist = nullptr;
     NotifyPlayer *Notices = nullptr;
     // Loads a playlist file; false with the reason when it is refused (the playlist stays).
@@ -68,11 +71,6 @@ public:
 
     WebReply Handle(const WebRequest &request);
     QJsonObject State() const;
-    // Whether the request may change the player (its state is pushed after it).
-    static bool Changes(const WebRequest &request)
-    {
-        return request.Method != "GET" && request.Method != "HEAD";
-    }
 
 private:
     using Handler = std::function<WebReply(const QJsonObject &body)>;

@@ -1,7 +1,7 @@
 #include "web/StateJson.h"
 
 #include "config/ConfigRecord.h"
-#include "playlists/PlaylistFile.h"
+#include "playback/PlayerState.h"
 #include "playlists/PlaylistModel.h"
 
 #include <QJsonArray>
@@ -22,29 +22,27 @@ QJsonObject EntryJson(const PlaylistEntry &entry, int row)
 
 } // namespace
 
-QJsonObject PlayerStateJson(const PlaylistModel &playlist, bool playing, bool notifying)
+QJsonObject PlayerStateJson(const PlayerState &state, const PlaylistModel &playlist)
 {
     QJsonArray entries;
     for (int row = 0; row < playlist.Count(); ++row)
         entries.append(EntryJson(playlist.Entry(row), row));
-    // The runner selects the row it plays.
-    const int current = playing ? playlist.SelectedRow() : -1;
-    // Anything but "UDP-Port" is the internal generator.
-    const int mode = Config.InputMode == InputModeNames[1] ? 1 : 0;
+    const int current = state.CurrentEntry().Row;
+    const int mode = state.InputMode();
     return {
-        { QStringLiteral("playing"), playing },
-        { QStringLiteral("notifying"), notifying },
+        { QStringLiteral("playing"), state.Playing() },
+        { QStringLiteral("notifying"), state.NoticeShowing() },
         { QStringLiteral("current"),
           current >= 0 && current < playlist.Count()
               ? QJsonValue(EntryJson(playlist.Entry(current), current))
               : QJsonValue(QJsonValue::Null) },
         { QStringLiteral("inputMode"), InputModeNames[mode] },
         { QStringLiteral("inputModeIndex"), mode },
-        { QStringLiteral("output"), Config.OutputEnabled },
-        { QStringLiteral("repeat"), playlist.Repeat() },
-        { QStringLiteral("shuffle"), playlist.Shuffle() },
+        { QStringLiteral("output"), state.Output() },
+        { QStringLiteral("repeat"), state.Repeat() },
+        { QStringLiteral("shuffle"), state.Shuffle() },
         { QStringLiteral("playlist"),
-          QJsonObject { { QStringLiteral("path"), CurrentPlaylistPath },
+          QJsonObject { { QStringLiteral("path"), state.PlaylistPath() },
                         { QStringLiteral("entries"), entries } } },
     };
 }

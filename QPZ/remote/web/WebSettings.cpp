@@ -1,8 +1,7 @@
 #include "web/WebSettings.h"
 
-#include "api/SettingsStore.h"
+#include "config/SettingsStore.h"
 #include "log/UserMessages.h"
-#include "net/GalleryWeb.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "net/RemoteCommands.h"
+#include "line/RemoteCommands.h"
 
 #include "config/ConfigRecord.h"
 #include "log/UserMessages.h"

@@ -149,8 +149,7 @@ WebReply WebApi::Handle(const WebRequest &request)
 
 QJsonObject WebApi::State() const
 {
-    const bool notifying = m_player.Notices && m_player.Notices->IsShowing();
-    return PlayerStateJson(*m_player.Playlist, Playing(), notifying);
+    return PlayerStateJson(*m_player.State, *m_player.Playlist);
 }
 
 WebReply WebApi::StateReply(int status) const

@@ -7,7 +7,6 @@
 #include <QAbstractHttpServer>
 #include <QList>
 #include <QPointer>
-#include <QTimer>
 
 class GuardedListener;
 class QHttpServerResponder;
@@ -33,7 +32,8 @@ public:
     quint16 Port() const;
     int LiveViewClients() const { return int(m_clients.size()); }
 
-    // Sends the state to the live views when it differs from the last one sent.
+    // Sends the state to the live views when it differs from the last one sent (a playlist
+    // change may leave what the views show as it was).
     void PushState();
 
 protected:
@@ -56,7 +56,4 @@ private:
     bool m_needsPassword = false;
     QList<QPointer<QWebSocket>> m_clients;
     QByteArray m_lastState;
-    // Changes made elsewhere (the main window, the line remote control) have no signal of
-    // their own; while a live view is open they are looked for a few times a second.
-    QTimer m_stateCheck;
 };

@@ -1,4 +1,4 @@
-#include "SettingsStore.h"
+#include "config/SettingsStore.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -33,9 +33,4 @@ void SettingsStore::SaveSetting(const QString &Section, const QString &Key, cons
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, m_appName);
     settings.setValue(KeyPath(Section, Key), Value);
-}
-
-QString SettingsStore::PluginSection(const QString &FileName)
-{
-    return QStringLiteral("Plugins/") + FileName;
 }

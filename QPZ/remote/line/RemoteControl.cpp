@@ -1,4 +1,4 @@
-#include "net/RemoteControl.h"
+#include "line/RemoteControl.h"
 
 #include "config/ConfigRecord.h"
 #include "log/DebugLog.h"

@@ -1,4 +1,4 @@
-#include "net/RemoteSession.h"
+#include "line/RemoteSession.h"
 
 #include "config/ConfigRecord.h"
 #include "log/DebugLog.h"

@@ -4,8 +4,7 @@
 #include "display/ColumnBytes.h"
 #include "display/modQuarnoleds.h"
 #include "log/DebugLog.h"
-#include "playback/NotifyPlayer.h"
-#include "playlists/PlaylistModel.h"
+#include "playback/PlayerState.h"
 #include "web/GuardedListener.h"
 #include "web/WebAuth.h"
 
@@ -18,7 +17,6 @@
 
 namespace {
 
-constexpr int StateCheckMs = 250;
 // A live view that falls this far behind loses frames rather than filling the memory.
 constexpr qint64 MaxQueuedFrameBytes = 256 * 1024;
 const QString FramesPath = QStringLiteral("/ws/frames");
@@ -69,24 +67,9 @@ WebServer::WebServer(WebPlayer player, QObject *parent) : QAbstractHttpServer(pa
 {
     // The page lives in this static library, whose resources the linker drops unless asked.
     Q_INIT_RESOURCE(web);
-    // Changes of the playlist, its switches, the playing row and notifications are pushed
-    // as they happen.
-    if (const PlaylistModel *playlist = player.Playlist) {
-        connect(playlist, &QAbstractItemModel::modelReset, this, &WebServer::PushState);
-        connect(playlist, &QAbstractItemModel::layoutChanged, this, &WebServer::PushState);
-        connect(playlist, &QAbstractItemModel::dataChanged, this, &WebServer::PushState);
-        connect(playlist, &QAbstractItemModel::rowsInserted, this, &WebServer::PushState);
-        connect(playlist, &QAbstractItemModel::rowsRemoved, this, &WebServer::PushState);
-        connect(playlist, &PlaylistModel::RepeatChanged, this, &WebServer::PushState);
-        connect(playlist, &PlaylistModel::ShuffleChanged, this, &WebServer::PushState);
-        connect(playlist->Selection(), &QItemSelectionModel::currentChanged, this,
-                &WebServer::PushState);
-    }
-    if (player.Notices)
-        connect(player.Notices, &NotifyPlayer::ShowingChanged, this, &WebServer::PushState);
+    // Every change, whoever made it, is pushed as it happens.
+    connect(player.State, &PlayerState::Changed, this, &WebServer::PushState);
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &WebServer::AcceptWebSockets);
-    m_stateCheck.setInterval(StateCheckMs);
-    connect(&m_stateCheck, &QTimer::timeout, this, &WebServer::PushState);
 }
 
 WebServer::~WebServer()
@@ -138,7 +121,6 @@ bool WebServer::Start(const WebSettings &settings)
 void WebServer::Stop()
 {
     SetFrameListener({});
-    m_stateCheck.stop();
     for (const QPointer<QWebSocket> &client : std::as_const(m_clients)) {
         if (client)
             client->close(QWebSocketProtocol::CloseCodeGoingAway);
@@ -241,8 +223,6 @@ bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         return true;
     }
     Reply(request, socket, reply);
-    if (WebApi::Changes(apiRequest))
-        PushState();
     return true;
 }
 
@@ -269,14 +249,13 @@ void WebServer::AcceptWebSockets()
         }
         connect(client, &QWebSocket::disconnected, this, [this, client] {
             m_clients.removeAll(client);
-            if (m_clients.isEmpty())
-                m_stateCheck.stop();
             client->deleteLater();
         });
         m_clients.append(client);
-        m_stateCheck.start();
-        // A new view starts with the state and the picture on the display.
-        client->sendTextMessage(QString::fromUtf8(StateMessage()));
+        // A new view starts with the state and the picture on the display; the state is the
+        // last one sent from now on, so a change back to what a view saw before is pushed.
+        m_lastState = StateMessage();
+        client->sendTextMessage(QString::fromUtf8(m_lastState));
         client->sendBinaryMessage(ColumnBytes(LastFrame));
     }
 }

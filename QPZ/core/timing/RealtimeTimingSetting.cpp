@@ -1,8 +1,7 @@
-#include "net/RealtimeTimingSetting.h"
+#include "timing/RealtimeTimingSetting.h"
 
-#include "api/SettingsStore.h"
+#include "config/SettingsStore.h"
 #include "log/UserMessages.h"
-#include "net/GalleryWeb.h"
 
 #include <QStringList>
 

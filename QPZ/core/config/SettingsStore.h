@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The player's per-user settings store, which the plug-ins it hosts use as well: text values
+// addressed by application name, section and key. Each application name is one INI file in the
+// user's configuration folder ($XDG_CONFIG_HOME, else ~/.config), named after the application,
+// so the player and every plug-in created with the same application title share one file.
+// The section of the player's own keys.
+inline const QString PlayerSettingsSection = QStringLiteral("QPZ");
+
+class SettingsStore
+{
+public:
+    explicit SettingsStore(const QString &AppName);
+
+    // The stored text, or Default when the key is absent.
+    QString GetSetting(const QString &Section, const QString &Key,
+                       const QString &Default = {}) const;
+    void SaveSetting(const QString &Section, const QString &Key, const QString &Value);
+
+private:
+    QString m_appName;
+};
