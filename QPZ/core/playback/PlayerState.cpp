@@ -1,37 +1,31 @@
 #include "playback/PlayerState.h"
 
-namespace {
-
-// Stores value and runs notify (the part's own signal and Changed) only when it differs.
-template<typename T, typename Notify> void Update(T &stored, const T &value, Notify notify)
+template<typename T, typename Argument>
+void PlayerState::Update(T &stored, const T &value, void (PlayerState::*changed)(Argument))
 {
     if (stored == value)
         return;
     stored = value;
-    notify();
+    emit(this->*changed)(value);
+    emit Changed();
 }
-
-} // namespace
 
 void PlayerState::SetPlaying(bool playing)
 {
-    Update(m_playing, playing, [&] {
-        emit PlayingChanged(playing);
-        emit Changed();
-    });
+    Update(m_playing, playing, &PlayerState::PlayingChanged);
 }
 
 void PlayerState::SetCurrentEntry(const Entry &entry)
 {
-    Update(m_current, entry, [&] {
-        emit CurrentEntryChanged(entry);
-        emit Changed();
-    });
+    Update(m_current, entry, &PlayerState::CurrentEntryChanged);
 }
 
 void PlayerState::SetPlaylistPath(const QString &path)
 {
-    Update(m_playlistPath, path, [&] { MarkPlaylistChanged(); });
+    if (m_playlistPath == path)
+        return;
+    m_playlistPath = path;
+    MarkPlaylistChanged();
 }
 
 void PlayerState::MarkPlaylistChanged()
@@ -42,40 +36,25 @@ void PlayerState::MarkPlaylistChanged()
 
 void PlayerState::SetOutput(bool on)
 {
-    Update(m_output, on, [&] {
-        emit OutputChanged(on);
-        emit Changed();
-    });
+    Update(m_output, on, &PlayerState::OutputChanged);
 }
 
 void PlayerState::SetRepeat(bool on)
 {
-    Update(m_repeat, on, [&] {
-        emit RepeatChanged(on);
-        emit Changed();
-    });
+    Update(m_repeat, on, &PlayerState::RepeatChanged);
 }
 
 void PlayerState::SetShuffle(bool on)
 {
-    Update(m_shuffle, on, [&] {
-        emit ShuffleChanged(on);
-        emit Changed();
-    });
+    Update(m_shuffle, on, &PlayerState::ShuffleChanged);
 }
 
 void PlayerState::SetInputMode(int mode)
 {
-    Update(m_inputMode, mode, [&] {
-        emit InputModeChanged(mode);
-        emit Changed();
-    });
+    Update(m_inputMode, mode, &PlayerState::InputModeChanged);
 }
 
 void PlayerState::SetNoticeShowing(bool showing)
 {
-    Update(m_noticeShowing, showing, [&] {
-        emit NoticeShowingChanged(showing);
-        emit Changed();
-    });
+    Update(m_noticeShowing, showing, &PlayerState::NoticeShowingChanged);
 }

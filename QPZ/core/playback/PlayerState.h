@@ -59,6 +59,10 @@ signals:
     void Changed();
 
 private:
+    // Stores value and emits the part's own signal and Changed, only when it differs.
+    template<typename T, typename Argument>
+    void Update(T &stored, const T &value, void (PlayerState::*changed)(Argument));
+
     bool m_playing = false;
     Entry m_current;
     QString m_playlistPath;
