@@ -20,6 +20,9 @@ packages=(
   shared-mime-info
   openbox
   libxcb1-dev
+  libmosquitto-dev
+  mosquitto
+  mosquitto-clients
 )
 missing=()
 for package in "${packages[@]}"; do
