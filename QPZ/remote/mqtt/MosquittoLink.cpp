@@ -71,6 +71,7 @@ bool MosquittoLink::Configure(const MqttSettings &settings, const QString &willT
     mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_connect_callback_set(m_client, &MosquittoLink::OnConnect);
     mosquitto_message_callback_set(m_client, &MosquittoLink::OnMessage);
+    mosquitto_publish_callback_set(m_client, &MosquittoLink::OnPublish);
     if (!settings.User.isEmpty())
         mosquitto_username_pw_set(m_client, Utf8(settings.User).constData(),
                                   Utf8(settings.Password).constData());
@@ -100,6 +101,7 @@ void MosquittoLink::Connect()
 void MosquittoLink::HostLookedUp(const QHostInfo &info)
 {
     m_lookup = -1;
+    m_refusal = 0;
     if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
         Broken(MqttStatus::HostNotFound);
         return;
@@ -172,6 +174,11 @@ void MosquittoLink::Check(int result)
                  .arg(m_port)
                  .arg(QString::fromUtf8(result == MOSQ_ERR_ERRNO ? strerror(error)
                                                                  : mosquitto_strerror(result))));
+    // MQTT 3.1.1: 4 is a wrong user name or password, 5 a user without permission.
+    if (m_refusal == 4 || m_refusal == 5)
+        result = MOSQ_ERR_AUTH;
+    else if (m_refusal != 0)
+        result = MOSQ_ERR_CONN_REFUSED;
     switch (result) {
     case MOSQ_ERR_AUTH:
         Broken(MqttStatus::WrongCredentials);
@@ -205,11 +212,19 @@ void MosquittoLink::Close(const QString &topic, const QByteArray &payload)
         return;
     m_retry.stop();
     if (IsConnected()) {
-        mosquitto_publish(m_client, nullptr, Utf8(topic).constData(), int(payload.size()),
-                          payload.constData(), 0, true);
-        mosquitto_disconnect(m_client);
-        // Until the goodbye is out: the client closes the socket once it has sent it.
+        // At QoS 1: the broker handles a connection's messages in order, so its answer to
+        // the goodbye means that everything before it has arrived, too. Leaving earlier, a
+        // new connection under the same name could make the broker drop the rest of this one.
+        int goodbye = 0;
+        m_acknowledged = -1;
+        mosquitto_publish(m_client, &goodbye, Utf8(topic).constData(), int(payload.size()),
+                          payload.constData(), 1, true);
         const QDeadlineTimer deadline(GoodbyeWaitMs);
+        while (m_acknowledged != goodbye && mosquitto_socket(m_client) >= 0
+               && !deadline.hasExpired())
+            mosquitto_loop(m_client, 50, 1);
+        mosquitto_disconnect(m_client);
+        // The client closes its socket once the disconnection is sent.
         while (mosquitto_socket(m_client) >= 0 && !deadline.hasExpired())
             mosquitto_loop(m_client, 50, 1);
     }
@@ -236,12 +251,20 @@ void MosquittoLink::Subscribe(const QString &pattern)
 void MosquittoLink::OnConnect(mosquitto *, void *self, int result)
 {
     auto *link = static_cast<MosquittoLink *>(self);
-    if (result != 0)
-        return; // the read that brought the refusal reports it
+    if (result != 0) {
+        // The read that brought the refusal ends the connection; this says why.
+        link->m_refusal = result;
+        return;
+    }
     link->m_retryDelayMs = FirstRetryMs;
     link->SetStatus(MqttStatus::Connected);
     // After the client's read has returned: the listeners publish at once.
     QMetaObject::invokeMethod(link, &MosquittoLink::Connected, Qt::QueuedConnection);
+}
+
+void MosquittoLink::OnPublish(mosquitto *, void *self, int messageId)
+{
+    static_cast<MosquittoLink *>(self)->m_acknowledged = messageId;
 }
 
 void MosquittoLink::OnMessage(mosquitto *, void *self, const mosquitto_message *message)

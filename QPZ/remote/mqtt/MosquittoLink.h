@@ -50,6 +50,7 @@ signals:
 
 private:
     static void OnConnect(mosquitto *, void *self, int result);
+    static void OnPublish(mosquitto *, void *self, int messageId);
     static void OnMessage(mosquitto *, void *self, const mosquitto_message *message);
 
     bool Configure(const MqttSettings &settings, const QString &willTopic,
@@ -77,5 +78,7 @@ private:
     QTimer m_retry;
     int m_retryDelayMs = 0;
     int m_lookup = -1;
+    int m_acknowledged = -1; // the message id the broker confirmed last
+    int m_refusal = 0; // the broker's reason for turning the last connection away
     MqttStatus m_status = MqttStatus::Off;
 };

@@ -2,7 +2,8 @@
 
 #include "config/ConfigRecord.h"
 #include "remote/mqtt/MqttDiscovery.h"
-#include "web/NotifyPlayer.h"
+
+#include <QDir>
 
 namespace {
 
@@ -44,7 +45,7 @@ MqttCommandOutcome Notice(const QByteArray &payload, const MqttCommandTargets &t
     // The display shows the UDP input's frames then, not the player's own texts.
     const bool udpMode = Config.InputMode == InputModeNames[1];
     if (notice.Text.isEmpty() || notice.Text.size() > MqttNoticeMaxLength || hasControls || udpMode
-        || !targets.Notices || !targets.Notices->Enqueue(notice))
+        || !targets.ShowNotice || !targets.ShowNotice(notice))
         return { Then::Refused };
     return {};
 }
@@ -82,7 +83,9 @@ MqttCommandOutcome RunMqttCommand(const QString &entity, const QByteArray &paylo
         const QString name = QString::fromUtf8(payload);
         if (!targets.Playlists.contains(name))
             return { Then::Refused };
-        RunLine(QStringLiteral("loadplaylist %1.qpp").arg(name), actions);
+        RunLine(QStringLiteral("loadplaylist ")
+                    + QDir(targets.PlaylistFolder).filePath(name + QStringLiteral(".qpp")),
+                actions);
         return {};
     }
     if (entity == MqttEntity::Notice)

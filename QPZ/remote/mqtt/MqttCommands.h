@@ -1,12 +1,11 @@
 #pragma once
 
 #include "net/RemoteCommands.h"
+#include "web/NotifyPlayer.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-class NotifyPlayer;
 
 // The commands that arrive on "<base>/<entity>/set", turned into the remote control's command
 // lines (whose rules apply to every remote alike) or into a notice.
@@ -14,8 +13,10 @@ class NotifyPlayer;
 struct MqttCommandTargets
 {
     RemoteActions Remote;
-    NotifyPlayer *Notices = nullptr;
-    // The options of the playlist select: playlists of the program folder, without ".qpp".
+    // Queues a notice on the display (as the web remote's notify does); false when refused.
+    std::function<bool(const NotifyPlayer::Notice &notice)> ShowNotice;
+    // The options of the playlist select: the playlists of this folder, without ".qpp".
+    QString PlaylistFolder;
     QStringList Playlists;
 };
 

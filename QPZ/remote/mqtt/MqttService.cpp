@@ -131,8 +131,9 @@ void MqttService::Command(const QString &topic, const QByteArray &payload, bool 
         DebugLog(QStringLiteral("MQTT: retained command on %1 ignored").arg(topic));
         return;
     }
-    const MqttCommandOutcome outcome
-        = RunMqttCommand(entity, payload, { m_player.Remote, m_player.Notices, m_playlists });
+    const MqttCommandOutcome outcome = RunMqttCommand(
+        entity, payload,
+        { m_player.Remote, m_player.ShowNotice, m_player.PlaylistFolder, m_playlists });
     if (outcome.Follow == MqttCommandOutcome::Then::Refused)
         DebugLog(QStringLiteral("MQTT: command refused on %1: %2")
                      .arg(topic, QString::fromUtf8(payload.left(100))));

@@ -24,8 +24,8 @@ public:
     {
         PlayerState *State = nullptr;
         RemoteActions Remote;
-        NotifyPlayer *Notices = nullptr;
-        // The folder whose playlists the playlist select offers.
+        std::function<bool(const NotifyPlayer::Notice &notice)> ShowNotice;
+        // The folder whose playlists the playlist select offers (the program folder).
         QString PlaylistFolder;
         MqttDevice Device;
     };

@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QtTest>
+
+#include <csignal>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +20,12 @@ quint16 FreePort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+// A broker or client of a test that crashed ends with it.
+void EndWithParent(QProcess &process)
+{
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 bool Listening(quint16 port)
@@ -30,6 +40,7 @@ bool Listening(quint16 port)
 MqttBroker::MqttBroker(const Options &options) : m_options(options), m_port(FreePort())
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    EndWithParent(m_process);
 }
 
 MqttBroker::~MqttBroker()
@@ -42,7 +53,11 @@ bool MqttBroker::Start(QString *error)
     QByteArray config = "listener " + QByteArray::number(m_port)
         + " 127.0.0.1\n"
           "persistence false\n"
-          "log_dest none\n";
+          "log_dest none\n"
+          // Started as root, the broker would turn into a user of its own, who may not read
+          // the test's folder.
+          "user "
+        + QByteArray(getpwuid(getuid())->pw_name) + "\n";
     if (m_options.User.isEmpty()) {
         config += "allow_anonymous true\n";
     } else {
@@ -69,7 +84,7 @@ bool MqttBroker::Start(QString *error)
             *error = "the broker did not start: " + m_process.errorString();
             return false;
         }
-        QThread::msleep(20);
+        m_process.waitForFinished(20);
     }
     return true;
 }
@@ -84,8 +99,10 @@ void MqttBroker::Stop()
     m_process.waitForFinished(WaitMs);
 }
 
-MqttWatcher::MqttWatcher(quint16 port, const QString &pattern)
-    : m_port(port), m_pattern(pattern) { }
+MqttWatcher::MqttWatcher(quint16 port, const QString &pattern) : m_port(port), m_pattern(pattern)
+{
+    EndWithParent(m_process);
+}
 
 MqttWatcher::~MqttWatcher()
 {
@@ -95,10 +112,11 @@ MqttWatcher::~MqttWatcher()
 
 bool MqttWatcher::Start()
 {
-    // One line per message: retained flag, topic and the payload in hex (pictures are binary).
+    // One line per message: retained flag, topic and "." with the payload in hex (pictures are
+    // binary). Without the line end of its own, an empty message would end no line.
     m_process.start("mosquitto_sub",
                     { "-h", "127.0.0.1", "-p", QString::number(m_port), "-t", m_pattern, "-t",
-                      "watcher/probe", "-F", "%r %t %x" });
+                      "watcher/probe", "-F", "%r %t .%x\\n" });
     if (!m_process.waitForStarted(WaitMs))
         return false;
     // Subscribed once a probe comes back.
@@ -119,10 +137,9 @@ void MqttWatcher::ReadLines()
     while ((end = m_pending.indexOf('\n')) >= 0) {
         const QList<QByteArray> fields = m_pending.left(end).split(' ');
         m_pending.remove(0, end + 1);
-        if (fields.size() < 2)
+        if (fields.size() != 3 || !fields[2].startsWith('.'))
             continue;
-        m_messages.append({ QString::fromUtf8(fields[1]),
-                            fields.size() > 2 ? QByteArray::fromHex(fields[2]) : QByteArray(),
+        m_messages.append({ QString::fromUtf8(fields[1]), QByteArray::fromHex(fields[2].mid(1)),
                             fields[0] == "1" });
     }
 }
