@@ -12,6 +12,7 @@
 #include "platform/LogindPowerMonitor.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
+#include "playback/PlayerState.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistModel.h"
 #include "shell/ApplyConfig.h"
@@ -91,6 +92,7 @@ int main(int argc, char *argv[])
 
     PlaylistModel playlist;
     PlaylistRunner runner(playlist);
+    PlayerState playerState;
     frmMain mainWindow(runner);
     MessageBoxPresenter messages(&mainWindow);
     SetMessagePresenter(&messages);
@@ -105,7 +107,9 @@ int main(int argc, char *argv[])
     UdpFrameInput udpInput;
     RemoteControl remote(RemoteActionsFor(playlist, runner));
     PlugInNetworkServices(udpInput, remote);
-    WebRemoteServices web(playlist, runner);
+    NotifyPlayer notices;
+    WebRemoteServices web(playlist, runner, notices);
+    MqttRemoteServices mqtt(shell, playlist, runner, playerState, notices);
     SecondStartServices secondStarts(shell, instance, playlist, runner);
     secondStarts.SetComeToFront([&shell] { shell.tray.ShowWindow(); });
 

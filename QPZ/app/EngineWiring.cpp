@@ -11,6 +11,7 @@
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"
 #include "shell/ApplyConfig.h"
+#include "shell/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -93,11 +94,38 @@ WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, NotifyPl
 
 } // namespace
 
-WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner)
-    : m_web(WebPlayerFor(playlist, runner, m_notices))
+WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner,
+                                     NotifyPlayer &notices)
+    : m_web(WebPlayerFor(playlist, runner, notices))
 {
     QObject::connect(&runner, &PlaylistRunner::PlayingChanged, &m_web, &WebServer::PushState);
     ConfigHooks().ListenWebRemote = [this] { m_web.Start(WebSettings::Load()); };
+}
+
+namespace {
+
+MqttService::Player MqttPlayerFor(Shell &shell, PlaylistModel &playlist, PlaylistRunner &runner,
+                                  PlayerState &state, NotifyPlayer &notices)
+{
+    MqttService::Player player;
+    player.State = &state;
+    player.Remote = RemoteActionsFor(playlist, runner);
+    player.ShowNotice
+        = [&notices](const NotifyPlayer::Notice &notice) { return notices.Enqueue(notice); };
+    player.PlaylistFolder = shell.programFolder;
+    player.Device = { DeviceId(ReadMachineId()), ReleaseVersion() };
+    return player;
+}
+
+} // namespace
+
+MqttRemoteServices::MqttRemoteServices(Shell &shell, PlaylistModel &playlist,
+                                       PlaylistRunner &runner, PlayerState &state,
+                                       NotifyPlayer &notices)
+    : m_mqtt(MqttPlayerFor(shell, playlist, runner, state, notices))
+{
+    ConfigHooks().FollowMqtt = [this] { m_mqtt.Apply(MqttSettings::Load()); };
+    shell.hooks.LeaveHomeAutomation = [this] { m_mqtt.Apply(MqttSettings {}); };
 }
 
 AudioServices::AudioServices(Shell &shell) : m_mediaPlayers(QDBusConnection::sessionBus())

@@ -3,6 +3,7 @@
 #include "net/RemoteCommands.h"
 #include "platform/MprisWatcher.h"
 #include "platform/PulseMonitorLink.h"
+#include "remote/mqtt/MqttService.h"
 #include "web/NotifyPlayer.h"
 #include "web/WebServer.h"
 
@@ -50,9 +51,21 @@ private:
 class WebRemoteServices
 {
 public:
-    WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner);
+    WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner, NotifyPlayer &notices);
 
 private:
-    NotifyPlayer m_notices;
     WebServer m_web;
+};
+
+// The home automation over MQTT: it reaches what the remote control reaches and the notices,
+// reads the player's state, connects as the settings store says each time the configuration
+// is applied, and says goodbye at the shutdown's beginning.
+class MqttRemoteServices
+{
+public:
+    MqttRemoteServices(Shell &shell, PlaylistModel &playlist, PlaylistRunner &runner,
+                       PlayerState &state, NotifyPlayer &notices);
+
+private:
+    MqttService m_mqtt;
 };

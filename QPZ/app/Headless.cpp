@@ -9,6 +9,7 @@
 #include "movies/MovieList.h"
 #include "net/RemoteControl.h"
 #include "net/UdpFrameInput.h"
+#include "playback/PlayerState.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistModel.h"
 #include "shell/ApplyConfig.h"
@@ -61,6 +62,7 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
 
     PlaylistModel playlist;
     PlaylistRunner runner(playlist);
+    PlayerState playerState;
 
     Shell shell;
     PrepareShell(shell, commandLine, instance);
@@ -70,7 +72,9 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
     RemoteControl remote(RemoteActionsFor(playlist, runner));
     PlugInNetworkServices(udpInput, remote);
     PlugInHeadlessServices(udpInput);
-    WebRemoteServices web(playlist, runner);
+    NotifyPlayer notices;
+    WebRemoteServices web(playlist, runner, notices);
+    MqttRemoteServices mqtt(shell, playlist, runner, playerState, notices);
     SecondStartServices secondStarts(shell, instance, playlist, runner);
 
     RunHeadlessStartUp(shell);
