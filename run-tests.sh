@@ -3,12 +3,16 @@
 # the same suite in a sanitizer build and a short run of every fuzz target. Each stage is a
 # command of its own that can be run alone; each prints its time when it ends.
 #
-# The package test (ctest label "package") spends its time fetching and installing Debian
-# packages into a chroot, not computing: it runs beside the later stages, and its output
-# follows when it ends.
+# On two cores the machine is kept busy by running what mostly waits beside what computes: the
+# packages only the tests need are installed while the program builds, the suite (which spends
+# most of its time waiting for players, sockets and timers) runs while the sanitizer build
+# compiles, the fuzz targets run while the sanitizer suite waits, and the package test (which
+# fetches and installs Debian packages into a chroot) runs beside all of it. Output of a stage
+# run beside another follows when it ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 started=$SECONDS
+logs=$root/build/stage-logs
 
 stage() {
   local name=$1 start=$SECONDS
@@ -17,26 +21,43 @@ stage() {
   echo "$name: $((SECONDS - start)) s"
 }
 
-package_test() {
-  local start=$SECONDS status=0
-  (cd "$root/build" && ctest --output-on-failure -L package) || status=$?
-  echo "package test: $((SECONDS - start)) s"
+# Runs a stage in the background with its output in a log; `joined NAME` waits for it, prints
+# the log and fails when the stage failed.
+declare -A beside_pids
+beside() {
+  local name=$1
+  shift
+  mkdir -p "$logs"
+  (
+    start=$SECONDS status=0
+    "$@" || status=$?
+    echo "$name: $((SECONDS - start)) s"
+    exit "$status"
+  ) >"$logs/$name.log" 2>&1 &
+  beside_pids[$name]=$!
+}
+joined() {
+  local name=$1 status=0
+  wait "${beside_pids[$name]}" || status=$?
+  unset "beside_pids[$name]"
+  cat "$logs/$name.log"
   return "$status"
 }
+# When a stage fails, the ones beside it still end by themselves (the package test unmounts what
+# it mounted in its chroot), and their output follows.
+trap 'for name in "${!beside_pids[@]}"; do joined "$name" || true; done' EXIT
 
-stage "install" "$root/scripts/install-deps.sh"
+stage "install" "$root/scripts/install-deps.sh" build
+mkdir -p "$root/build"
+beside "install (test packages)" "$root/scripts/install-deps.sh"
 stage "build" "$root/scripts/build.sh"
-package_log=$root/build/package-test.log
-package_test >"$package_log" 2>&1 &
-package_pid=$!
-# Also when a later stage fails, the package test ends by itself: it unmounts what it mounted
-# in its chroot.
-trap 'wait "$package_pid" 2>/dev/null || true' EXIT
-stage "tests" bash -c "cd '$root/build' && ctest --output-on-failure -j2 -LE package"
-stage "sanitizer tests" "$root/scripts/sanitizer-tests.sh"
-stage "fuzz" "$root/fuzz/run" 30
-package_status=0
-wait "$package_pid" || package_status=$?
-cat "$package_log"
+joined "install (test packages)"
+beside "package test" bash -c "cd '$root/build' && ctest --output-on-failure -L package"
+beside "tests" bash -c "cd '$root/build' && ctest --output-on-failure -j2 -LE package"
+stage "sanitizer build" "$root/scripts/sanitizer-build.sh"
+joined "tests"
+beside "fuzz" "$root/fuzz/run" 30
+stage "sanitizer tests" "$root/scripts/sanitizer-tests.sh" --no-build
+joined "fuzz"
+joined "package test"
 echo "total: $((SECONDS - started)) s"
-exit "$package_status"

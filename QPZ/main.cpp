@@ -12,7 +12,6 @@
 #include "platform/LogindPowerMonitor.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
-#include "playback/PlayerState.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistModel.h"
 #include "shell/ApplyConfig.h"
@@ -92,7 +91,6 @@ int main(int argc, char *argv[])
 
     PlaylistModel playlist;
     PlaylistRunner runner(playlist);
-    PlayerState playerState;
     frmMain mainWindow(runner);
     MessageBoxPresenter messages(&mainWindow);
     SetMessagePresenter(&messages);
@@ -104,12 +102,14 @@ int main(int argc, char *argv[])
     shell.power = &power;
     PlugInSubsystems(shell, mainWindow, playlist, runner);
     AudioServices audio(shell);
+    PlayerStateServices playerState(playlist, runner);
     UdpFrameInput udpInput;
     RemoteControl remote(RemoteActionsFor(playlist, runner));
     PlugInNetworkServices(udpInput, remote);
-    NotifyPlayer notices;
-    WebRemoteServices web(playlist, runner, notices);
-    MqttRemoteServices mqtt(shell, playlist, runner, playerState, notices);
+    WebRemoteServices web(playlist, runner, playerState);
+    MediaControlServices mediaControls(playerState.State(), playlist, runner,
+                                       [&shell] { shell.tray.ShowWindow(); });
+    MqttRemoteServices mqtt(shell, playlist, runner, playerState);
     SecondStartServices secondStarts(shell, instance, playlist, runner);
     secondStarts.SetComeToFront([&shell] { shell.tray.ShowWindow(); });
 

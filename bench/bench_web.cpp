@@ -2,9 +2,9 @@
 // frames of the live view, then GET /api/state is timed over a kept connection.
 #include "config/ConfigRecord.h"
 #include "movies/PlayMovie.h"
+#include "playback/NotifyPlayer.h"
 #include "playlists/PlaylistModel.h"
 #include "timing/Pacing.h"
-#include "web/NotifyPlayer.h"
 #include "web/WebServer.h"
 
 #include <QCoreApplication>

@@ -12,7 +12,11 @@ build="$root/build-asan"
 #   tests packaging, not our code, and the sanitizer runtime is not part of the package.
 excluded=(package_debian12)
 
-"$root/scripts/sanitizer-build.sh"
+if [ "${1:-}" = --no-build ]; then
+  shift
+else
+  "$root/scripts/sanitizer-build.sh"
+fi
 
 # halt_on_error: the first report ends the process with a failure instead of a line in a log.
 # A small quarantine of freed memory: the abuse tests bound the player's peak memory, and the

@@ -2,6 +2,7 @@
 
 #include "api/PluginSlots.h"
 #include "app/Shell.h"
+#include "config/ConfigRecord.h"
 #include "config/ProgramFolders.h"
 #include "net/RemoteControl.h"
 #include "net/UdpFrameInput.h"
@@ -10,6 +11,7 @@
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"
+#include "remote/mpris/MprisService.h"
 #include "shell/ApplyConfig.h"
 #include "shell/CommandLine.h"
 
@@ -82,6 +84,11 @@ WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, NotifyPl
     player.LoadPlaylist = [&playlist](const QString &path, QString *error) {
         return LoadPlaylist(playlist, path, error);
     };
+    // The main window's movie list shows a movie uploaded to the remote.
+    player.MovieSaved = [](const QString &) {
+        if (ConfigHooks().RefillMovieList)
+            ConfigHooks().RefillMovieList(Config.MoviesDir);
+    };
     // Starting returns only when playback ends: run it from the event loop, after the reply.
     player.StartPlayLater = [&runner] {
         QTimer::singleShot(0, &runner, [&runner] {
@@ -95,8 +102,8 @@ WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, NotifyPl
 } // namespace
 
 WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner,
-                                     NotifyPlayer &notices)
-    : m_web(WebPlayerFor(playlist, runner, notices))
+                                     PlayerStateServices &player)
+    : m_web(WebPlayerFor(playlist, runner, player.Notices()))
 {
     QObject::connect(&runner, &PlaylistRunner::PlayingChanged, &m_web, &WebServer::PushState);
     ConfigHooks().ListenWebRemote = [this] { m_web.Start(WebSettings::Load()); };
@@ -105,13 +112,14 @@ WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &ru
 namespace {
 
 MqttService::Player MqttPlayerFor(Shell &shell, PlaylistModel &playlist, PlaylistRunner &runner,
-                                  PlayerState &state, NotifyPlayer &notices)
+                                  PlayerStateServices &playerState)
 {
     MqttService::Player player;
-    player.State = &state;
+    player.State = &playerState.State();
     player.Remote = RemoteActionsFor(playlist, runner);
-    player.ShowNotice
-        = [&notices](const NotifyPlayer::Notice &notice) { return notices.Enqueue(notice); };
+    player.ShowNotice = [&notices = playerState.Notices()](const NotifyPlayer::Notice &notice) {
+        return notices.Enqueue(notice);
+    };
     player.PlaylistFolder = shell.programFolder;
     player.Device = { DeviceId(ReadMachineId()), ReleaseVersion() };
     return player;
@@ -120,15 +128,28 @@ MqttService::Player MqttPlayerFor(Shell &shell, PlaylistModel &playlist, Playlis
 } // namespace
 
 MqttRemoteServices::MqttRemoteServices(Shell &shell, PlaylistModel &playlist,
-                                       PlaylistRunner &runner, PlayerState &state,
-                                       NotifyPlayer &notices)
-    : m_mqtt(MqttPlayerFor(shell, playlist, runner, state, notices))
+                                       PlaylistRunner &runner, PlayerStateServices &player)
+    : m_mqtt(MqttPlayerFor(shell, playlist, runner, player))
 {
     ConfigHooks().FollowMqtt = [this] { m_mqtt.Apply(MqttSettings::Load()); };
     shell.hooks.LeaveHomeAutomation = [this] { m_mqtt.Apply(MqttSettings {}); };
 }
 
-AudioServices::AudioServices(Shell &shell) : m_mediaPlayers(QDBusConnection::sessionBus())
+PlayerStateServices::PlayerStateServices(PlaylistModel &playlist, PlaylistRunner &runner)
+    : m_feed(m_state, runner, playlist, m_notices)
+{
+    ConfigHooks().FollowSwitches = [this] { m_feed.FollowConfig(); };
+    SetPlaylistPathListener([this] { m_feed.FollowPlaylistPath(); });
+}
+
+PlayerStateServices::~PlayerStateServices()
+{
+    ConfigHooks().FollowSwitches = {};
+    SetPlaylistPathListener({});
+}
+
+AudioServices::AudioServices(Shell &shell)
+    : m_mediaPlayers(QDBusConnection::sessionBus(), MprisService::BusName)
 {
     SetAudioLink(&m_audioLink);
     SetMediaPlayerQuery([this] { return m_mediaPlayers.MediaPlayerPlaying(); });
@@ -139,4 +160,12 @@ AudioServices::~AudioServices()
 {
     SetAudioLink(nullptr);
     SetMediaPlayerQuery({});
+}
+
+MediaControlServices::MediaControlServices(PlayerState &state, PlaylistModel &playlist,
+                                           PlaylistRunner &runner, std::function<void()> raise)
+    : m_mpris(state, { RemoteActionsFor(playlist, runner), std::move(raise) },
+              QDBusConnection::sessionBus())
+{
+    m_mpris.Publish();
 }

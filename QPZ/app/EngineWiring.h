@@ -3,8 +3,11 @@
 #include "net/RemoteCommands.h"
 #include "platform/MprisWatcher.h"
 #include "platform/PulseMonitorLink.h"
+#include "playback/NotifyPlayer.h"
+#include "playback/PlayerState.h"
+#include "playback/PlayerStateFeed.h"
+#include "remote/mpris/MprisService.h"
 #include "remote/mqtt/MqttService.h"
-#include "web/NotifyPlayer.h"
 #include "web/WebServer.h"
 
 class PlaylistModel;
@@ -32,6 +35,23 @@ RemoteActions RemoteActionsFor(PlaylistModel &playlist, PlaylistRunner &runner);
 // The network services, reached through the steps of applying the configuration.
 void PlugInNetworkServices(UdpFrameInput &udpInput, RemoteControl &remote);
 
+// The player's one observable state, fed from the engine wherever its parts change, and the
+// notices shown on top of what plays. Every remote service is handed these by reference.
+class PlayerStateServices
+{
+public:
+    PlayerStateServices(PlaylistModel &playlist, PlaylistRunner &runner);
+    ~PlayerStateServices();
+
+    PlayerState &State() { return m_state; }
+    NotifyPlayer &Notices() { return m_notices; }
+
+private:
+    PlayerState m_state;
+    NotifyPlayer m_notices;
+    PlayerStateFeed m_feed;
+};
+
 // The spectrum analyzer and the VU meter: sound from the default output's monitor, and the
 // session's media players asked whether they play. Plugged into the shell's step 8.
 class AudioServices
@@ -51,10 +71,22 @@ private:
 class WebRemoteServices
 {
 public:
-    WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner, NotifyPlayer &notices);
+    WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner, PlayerStateServices &player);
 
 private:
     WebServer m_web;
+};
+
+// The player in the desktop's media controls, on the session bus: it reaches what the remote
+// control reaches, and raise shows the window (empty for the headless player).
+class MediaControlServices
+{
+public:
+    MediaControlServices(PlayerState &state, PlaylistModel &playlist, PlaylistRunner &runner,
+                         std::function<void()> raise);
+
+private:
+    MprisService m_mpris;
 };
 
 // The home automation over MQTT: it reaches what the remote control reaches and the notices,
@@ -64,7 +96,7 @@ class MqttRemoteServices
 {
 public:
     MqttRemoteServices(Shell &shell, PlaylistModel &playlist, PlaylistRunner &runner,
-                       PlayerState &state, NotifyPlayer &notices);
+                       PlayerStateServices &player);
 
 private:
     MqttService m_mqtt;

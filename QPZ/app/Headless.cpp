@@ -9,7 +9,6 @@
 #include "movies/MovieList.h"
 #include "net/RemoteControl.h"
 #include "net/UdpFrameInput.h"
-#include "playback/PlayerState.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistModel.h"
 #include "shell/ApplyConfig.h"
@@ -62,19 +61,19 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
 
     PlaylistModel playlist;
     PlaylistRunner runner(playlist);
-    PlayerState playerState;
 
     Shell shell;
     PrepareShell(shell, commandLine, instance);
     PlugInEngineSteps(shell, playlist, runner);
     AudioServices audio(shell);
+    PlayerStateServices playerState(playlist, runner);
     UdpFrameInput udpInput;
     RemoteControl remote(RemoteActionsFor(playlist, runner));
     PlugInNetworkServices(udpInput, remote);
     PlugInHeadlessServices(udpInput);
-    NotifyPlayer notices;
-    WebRemoteServices web(playlist, runner, notices);
-    MqttRemoteServices mqtt(shell, playlist, runner, playerState, notices);
+    WebRemoteServices web(playlist, runner, playerState);
+    MediaControlServices mediaControls(playerState.State(), playlist, runner, {});
+    MqttRemoteServices mqtt(shell, playlist, runner, playerState);
     SecondStartServices secondStarts(shell, instance, playlist, runner);
 
     RunHeadlessStartUp(shell);

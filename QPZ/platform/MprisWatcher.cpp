@@ -12,8 +12,8 @@ constexpr int CallTimeoutMs = 300;
 
 } // namespace
 
-MprisWatcher::MprisWatcher(const QDBusConnection &bus)
-    : m_bus(bus)
+MprisWatcher::MprisWatcher(const QDBusConnection &bus, const QString &ownService)
+    : m_bus(bus), m_ownService(ownService)
 { }
 
 std::optional<bool> MprisWatcher::MediaPlayerPlaying() const
@@ -31,7 +31,7 @@ std::optional<bool> MprisWatcher::MediaPlayerPlaying() const
 
     bool anyPlayer = false;
     for (const QString &name : names.arguments().constFirst().toStringList()) {
-        if (!name.startsWith(PlayerPrefix))
+        if (!name.startsWith(PlayerPrefix) || name == m_ownService)
             continue;
         anyPlayer = true;
         QDBusMessage get = QDBusMessage::createMethodCall(

@@ -5,11 +5,11 @@
 #include <optional>
 
 // Asks the media players on a session bus (services "org.mpris.MediaPlayer2.*") whether one
-// of them is playing.
+// of them is playing. The player's own service is not asked: its show is not music.
 class MprisWatcher
 {
 public:
-    explicit MprisWatcher(const QDBusConnection &bus);
+    MprisWatcher(const QDBusConnection &bus, const QString &ownService);
 
     // True when some player reports the playback status "Playing", false when players answer
     // but none plays, no value when the bus has no media player (or there is no bus).
@@ -17,4 +17,5 @@ public:
 
 private:
     QDBusConnection m_bus;
+    QString m_ownService;
 };

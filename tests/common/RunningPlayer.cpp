@@ -61,6 +61,8 @@ bool RunningPlayer::Start(const QStringList &plugins, const QVariantMap &setting
     QProcessEnvironment environment
         = IsolatedPlayerEnvironment(m_sound.Address(), m_settings.path(), m_runtime.path());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!m_sessionBus.isEmpty())
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", m_sessionBus);
     m_player.setProcessEnvironment(environment);
     m_player.setWorkingDirectory(m_folder.path());
     m_player.setReadChannel(QProcess::StandardError);

@@ -30,6 +30,9 @@ public:
                Mode mode = Mode::DebugLog);
     // Ends the player as the desktop does; true when it quit cleanly with exit code 0.
     bool Stop();
+    // The session bus the player started next joins (a test's private one); by default it
+    // reaches none.
+    void JoinSessionBus(const QString &address) { m_sessionBus = address; }
 
     QString Path(const QString &name) const { return m_folder.filePath(name); }
     qint64 Pid() const { return m_player.processId(); }
@@ -46,4 +49,5 @@ private:
     PrivatePulse m_sound;
     QProcess m_player;
     QByteArray m_log;
+    QString m_sessionBus;
 };

@@ -305,8 +305,8 @@ void TestConfigDialog::ledInputTabKeepsItsSettingsInTheStore()
 
 void TestConfigDialog::webAndTimingTabKeepsItsSettingsInTheStore()
 {
-    const QStringList keys
-        = { "Web/Enabled", "Web/Port", "Web/Address", QStringLiteral("RealtimeTiming") };
+    const QStringList keys = { "Web/Enabled", "Web/Port", "Web/Address", "Web/MaxUploadMiB",
+                               QStringLiteral("RealtimeTiming") };
     const auto stored = [&] {
         QStringList values;
         for (const QString &key : keys)
@@ -320,6 +320,7 @@ void TestConfigDialog::webAndTimingTabKeepsItsSettingsInTheStore()
         QVERIFY(Find<QCheckBox>(&dialog, "chkWebEnabled")->isChecked());
         QCOMPARE(Find<QSpinBox>(&dialog, "txtWebPort")->value(), 8930);
         QCOMPARE(Find<QComboBox>(&dialog, "cboWebAddress")->currentText(), "127.0.0.1");
+        QCOMPARE(Find<QSpinBox>(&dialog, "txtWebMaxUpload")->value(), 32);
         QVERIFY(Find<QCheckBox>(&dialog, "chkRealtimeTiming")->isChecked());
         Click(&dialog, "cmdApply");
         QCOMPARE(stored(), QStringList(keys.size(), QString()));
@@ -327,11 +328,13 @@ void TestConfigDialog::webAndTimingTabKeepsItsSettingsInTheStore()
     WebSettings web;
     web.Port = 9100;
     web.Address = QStringLiteral("0.0.0.0");
+    web.MaxUploadMiB = 64;
     web.Save();
     SaveRealtimeTiming(false);
     frmConfig dialog;
     QCOMPARE(Find<QSpinBox>(&dialog, "txtWebPort")->value(), 9100);
     QCOMPARE(Find<QComboBox>(&dialog, "cboWebAddress")->currentText(), "0.0.0.0");
+    QCOMPARE(Find<QSpinBox>(&dialog, "txtWebMaxUpload")->value(), 64);
     QVERIFY(!Find<QCheckBox>(&dialog, "chkRealtimeTiming")->isChecked());
 
     // The web server follows at once: ApplyConfig restarts it on the stored values.
@@ -344,11 +347,13 @@ void TestConfigDialog::webAndTimingTabKeepsItsSettingsInTheStore()
     };
     Find<QComboBox>(&dialog, "cboWebAddress")->setCurrentText(QStringLiteral("127.0.0.1"));
     Find<QSpinBox>(&dialog, "txtWebPort")->setValue(9200);
+    Find<QSpinBox>(&dialog, "txtWebMaxUpload")->setValue(8);
     Find<QCheckBox>(&dialog, "chkRealtimeTiming")->setChecked(true);
     Click(&dialog, "cmdApply");
     QVERIFY(m_hookCalls.contains(QStringLiteral("listen web 127.0.0.1:9200 on")));
     web.Port = 9200;
     web.Address = QStringLiteral("127.0.0.1");
+    web.MaxUploadMiB = 8;
     QCOMPARE(WebSettings::Load(), web);
     QVERIFY(LoadRealtimeTiming());
 

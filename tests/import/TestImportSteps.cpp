@@ -1,12 +1,17 @@
 // The steps from a picture to the display, on pixels given here: area-averaged scaling in the
-// three fits, Otsu's threshold, the lighting modes and the merging of equal frames.
+// three fits, Otsu's threshold, the lighting modes and the merging of equal frames. And a video
+// frame, reduced while it is decoded, comes out as the same picture does (made by convert and
+// ffmpeg).
 
+#include "ImportMedia.h"
 #include "import/AreaScaler.h"
 #include "import/FrameSource.h"
+#include "import/ImportSources.h"
 #include "import/MovieBuilder.h"
 #include "import/Quantizer.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -81,6 +86,8 @@ private slots:
     void lightsHalfOfMiddleGrey();
     void mergesEqualFramesInARow();
     void readingStopsWhenCancelled();
+    void videoFrameScaledAsItsPicture_data();
+    void videoFrameScaledAsItsPicture();
 };
 
 void TestImportSteps::scalesByArea_data()
@@ -201,6 +208,51 @@ void TestImportSteps::readingStopsWhenCancelled()
     QCOMPARE(calls, 3);
     QCOMPARE(error, ImportCancelledText);
     QVERIFY(clip.Frames.empty());
+}
+
+void TestImportSteps::videoFrameScaledAsItsPicture_data()
+{
+    QTest::addColumn<int>("fit");
+    QTest::newRow("fit") << int(FitMode::Fit);
+    QTest::newRow("fill") << int(FitMode::Fill);
+    QTest::newRow("stretch") << int(FitMode::Stretch);
+}
+
+void TestImportSteps::videoFrameScaledAsItsPicture()
+{
+    QFETCH(int, fit);
+    // A gradient with a block and thin lines, of a shape that the reduction cannot keep exactly;
+    // as a grey clip without loss.
+    QTemporaryDir folder;
+    const QString picture = folder.filePath("picture.png");
+    const QString clip = folder.filePath("clip.mkv");
+    QString failure = MakeMedia("convert",
+                                { "-size", "997x701", "gradient:gray20-gray80", "-fill", "white",
+                                  "-draw", "rectangle 101,93 333,611", "-stroke", "black", "-draw",
+                                  "line 500,0 500,700", "-draw", "line 0,350 996,350", "-depth",
+                                  "8", "-colorspace", "Gray", picture });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    failure = MakeMedia(
+        "ffmpeg", { "-v", "error", "-y", "-i", picture, "-c:v", "ffv1", "-pix_fmt", "gray", clip });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    const ImportOptions options;
+    const auto scaled = [&](const QString &path) {
+        QString error;
+        const std::unique_ptr<FrameSource> source = OpenImportFile(path, options, &error);
+        GreyView frame;
+        double durationMs = 0;
+        if (!source || source->Next(&frame, &durationMs) != FrameSource::Step::Frame)
+            qWarning() << path << error;
+        return ScaleToMatrix(frame, FitMode(fit));
+    };
+    const GreyMatrix fromPicture = scaled(picture);
+    const GreyMatrix fromClip = scaled(clip);
+    // The reduction keeps the picture's shape to within a pixel: the edges of the bars may
+    // move by a hundredth of an LED.
+    for (size_t i = 0; i < fromPicture.Value.size(); ++i)
+        QVERIFY2(std::abs(fromPicture.Value[i] - fromClip.Value[i]) <= 4,
+                 qPrintable(QStringList(Sketch(fromPicture) + Sketch(fromClip)).join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestImportSteps)

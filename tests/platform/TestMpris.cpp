@@ -10,6 +10,8 @@
 
 namespace {
 
+const QString OwnService = QStringLiteral("org.mpris.MediaPlayer2.qpz");
+
 // A media player on the bus: the player interface with its playback status, no more.
 class FakePlayer : public QObject
 {
@@ -65,6 +67,11 @@ private slots:
             << QStringList { "org.mpris.MediaPlayer2.one=Stopped",
                              "org.mpris.MediaPlayer2.two=Playing" }
             << std::optional(true);
+        QTest::newRow("own player only")
+            << QStringList { OwnService + "=Playing" } << std::optional<bool>();
+        QTest::newRow("own player playing, another paused")
+            << QStringList { OwnService + "=Playing", "org.mpris.MediaPlayer2.fake=Paused" }
+            << std::optional(false);
     }
 
     void playbackStatus()
@@ -92,7 +99,7 @@ private slots:
             fakes.back()->moveToThread(&playerThread);
         }
         ScopedBusConnection asking(m_bus.Address(), QStringLiteral("asking"));
-        QCOMPARE(MprisWatcher(asking.Connection()).MediaPlayerPlaying(), playing);
+        QCOMPARE(MprisWatcher(asking.Connection(), OwnService).MediaPlayerPlaying(), playing);
     }
 
     void noBus()
@@ -100,7 +107,8 @@ private slots:
         // Tests and sessions without a session bus: nobody to ask.
         ScopedBusConnection none(QStringLiteral("unix:path=/nonexistent/bus"),
                                  QStringLiteral("none"));
-        QCOMPARE(MprisWatcher(none.Connection()).MediaPlayerPlaying(), std::optional<bool>());
+        QCOMPARE(MprisWatcher(none.Connection(), OwnService).MediaPlayerPlaying(),
+                 std::optional<bool>());
     }
 
 private:

@@ -176,7 +176,8 @@ PlayerUnderTest::Reply PlayerUnderTest::Http(const QByteArray &method, const QSt
     if (!body.isEmpty() || method == "PUT" || method == "POST") {
         if (!given("content-type"))
             request += "Content-Type: application/json\r\n";
-        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        if (!given("content-length"))
+            request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     }
     request += "\r\n" + body;
     socket.write(request);

@@ -47,8 +47,8 @@ public:
         QJsonObject Json() const;
     };
     // One HTTP request on loopback; the headers are "Name: value" lines. Host (127.0.0.1 with
-    // the port) and, with a body, Content-Type (JSON) are sent unless given; "Name:" alone
-    // leaves that header out.
+    // the port) and, with a body, Content-Type (JSON) and Content-Length are sent unless given;
+    // "Name:" alone leaves that header out.
     Reply Http(const QByteArray &method, const QString &path, const QByteArray &body = {},
                const QList<QByteArray> &headers = {}) const;
     QJsonObject State() const { return Http("GET", QStringLiteral("/api/state")).Json(); }

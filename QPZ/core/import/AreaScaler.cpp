@@ -36,6 +36,16 @@ std::vector<Overlap> AxisOverlaps(int sourceSize, int cells, double scale, doubl
 
 } // namespace
 
+QSize MatrixDetailSize(int width, int height)
+{
+    constexpr int PixelsPerLed = 8;
+    const double reduction = std::min(double(width) / (GreyMatrix::Columns * PixelsPerLed),
+                                      double(height) / (GreyMatrix::Rows * PixelsPerLed));
+    if (reduction <= 1)
+        return { width, height };
+    return { int(std::lround(width / reduction)), int(std::lround(height / reduction)) };
+}
+
 GreyMatrix ScaleToMatrix(const GreyView &picture, FitMode fit)
 {
     constexpr int Columns = GreyMatrix::Columns;

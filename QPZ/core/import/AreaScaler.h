@@ -3,6 +3,7 @@
 #include "display/LedFrame.h"
 #include "import/ImportOptions.h"
 
+#include <QSize>
 #include <QtGlobal>
 
 #include <array>
@@ -28,6 +29,12 @@ struct GreyView
     int Height = 0;
     qsizetype BytesPerLine = 0;
 };
+
+// The size a picture of width x height can be reduced to, keeping its shape, with still at
+// least 8 pixels to every LED in either direction (whatever the fit), so that reducing it by
+// area averaging first changes what ScaleToMatrix makes of it by a few grey steps at most.
+// The picture's own size when it is that small already.
+QSize MatrixDetailSize(int width, int height);
 
 // Scales a grey picture to the display by area averaging: every LED gets the mean of the part
 // of the picture it covers, weighted by how much of each pixel lies inside it, so thin lines

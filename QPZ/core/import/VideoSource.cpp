@@ -245,20 +245,23 @@ bool VideoSource::Decoder::ToGrey(const AVFrame *frame, GreyView *view)
                     .arg(frame->height);
         return false;
     }
+    // Reduced by area averaging while converted to grey: the scaler does in one pass what most
+    // of the area averaging to the display would cost on the whole picture.
+    const QSize reduced = MatrixDetailSize(frame->width, frame->height);
     scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format),
-                                  frame->width, frame->height, AV_PIX_FMT_GRAY8, SWS_POINT, nullptr,
-                                  nullptr, nullptr);
+                                  reduced.width(), reduced.height(), AV_PIX_FMT_GRAY8, SWS_AREA,
+                                  nullptr, nullptr, nullptr);
     if (!scaler) {
         error = QStringLiteral("Bildformat nicht umwandelbar");
         return false;
     }
     // Rows padded for the converter's wide stores.
-    const int bytesPerLine = FFALIGN(frame->width, 64);
-    grey.resize(size_t(bytesPerLine) * size_t(frame->height) + 64);
+    const int bytesPerLine = FFALIGN(reduced.width(), 64);
+    grey.resize(size_t(bytesPerLine) * size_t(reduced.height()) + 64);
     uint8_t *planes[4] = { grey.data(), nullptr, nullptr, nullptr };
     const int lineSizes[4] = { bytesPerLine, 0, 0, 0 };
     sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, lineSizes);
-    *view = { grey.data(), frame->width, frame->height, bytesPerLine };
+    *view = { grey.data(), reduced.width(), reduced.height(), bytesPerLine };
     return true;
 }
 

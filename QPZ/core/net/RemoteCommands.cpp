@@ -61,6 +61,7 @@ RemoteOutcome SetInputMode(const QString &line)
         return Reply(QStringLiteral("Invalid input-code"));
     Config.InputMode = InputModeNames[code];
     Run(ConfigHooks().FollowInputMode);
+    Run(ConfigHooks().FollowSwitches);
     return Reply(QStringLiteral("Inputmode is now '%1'").arg(Config.InputMode));
 }
 
@@ -122,6 +123,7 @@ RemoteOutcome Command(const QString &word, const QString &line, const RemoteActi
     }
     if (word == u"setoutput") {
         Config.OutputEnabled = !off;
+        Run(ConfigHooks().FollowSwitches);
         return Reply(QStringLiteral("Output is now ") + onOff);
     }
     if (word == u"setinputmode")

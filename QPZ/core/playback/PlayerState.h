@@ -12,7 +12,8 @@ class PlayerState : public QObject
     Q_OBJECT
 
 public:
-    // The current entry: its row in the playlist (0-based), its 1-based position and its name.
+    // The current entry: its row in the playlist (0-based), its 1-based position (the number in
+    // the list's "Pos." column, which stays with the entry when rows move) and its name.
     struct Entry
     {
         int Row = -1;

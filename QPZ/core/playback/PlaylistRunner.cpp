@@ -42,6 +42,7 @@ void PlaylistRunner::TogglePlay()
     m_playlist.ClearPlayedMarks();
     if (m_playlist.Count() > 0)
         RunPasses();
+    SetCurrentRow(-1);
     SetPlaying(false);
 }
 
@@ -70,6 +71,7 @@ void PlaylistRunner::RunPasses()
                 const int index = TransitionIndex(entry.Transition);
                 if (index >= 0)
                     transition = quint8(index);
+                SetCurrentRow(row);
                 if (PlayEntry(entry.Filename, entry.Duration, LenientInt(entry.Repetitions),
                               LenientInt(entry.Boost), transition))
                     shownAny = true;
@@ -156,6 +158,12 @@ void PlaylistRunner::SetPlaying(bool playing)
 {
     m_playing = playing;
     emit PlayingChanged(playing);
+}
+
+void PlaylistRunner::SetCurrentRow(int row)
+{
+    m_current = row < 0 ? QPersistentModelIndex() : QPersistentModelIndex(m_playlist.index(row, 0));
+    emit CurrentRowChanged();
 }
 
 void PlaylistRunner::SetTestPlaying(bool playing)

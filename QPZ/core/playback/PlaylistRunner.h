@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QString>
 
 class PlaylistModel;
@@ -26,6 +27,9 @@ public:
     PlaylistModel &Playlist() const { return m_playlist; }
     bool IsPlaying() const { return m_playing; }
     bool IsTestPlaying() const { return m_testPlaying; }
+    // The row of the entry that plays, -1 while none does. It follows the entry when rows
+    // are added or removed above it.
+    int CurrentRow() const { return m_current.isValid() ? m_current.row() : -1; }
 
     // The play button: starts the loop when stopped (returning when playback ends), otherwise
     // asks it to stop and makes the display dark at once.
@@ -43,6 +47,8 @@ public:
 signals:
     void PlayingChanged(bool playing);
     void TestPlayingChanged(bool playing);
+    // Another entry starts, or the last one has ended.
+    void CurrentRowChanged();
 
 private:
     void RunPasses();
@@ -52,8 +58,10 @@ private:
     void RunTestPlay(const QString &name, int duration, int repetitions, int boost, int transition);
     void SetPlaying(bool playing);
     void SetTestPlaying(bool playing);
+    void SetCurrentRow(int row);
 
     PlaylistModel &m_playlist;
+    QPersistentModelIndex m_current;
     bool m_playing = false;
     bool m_testPlaying = false;
 };

@@ -20,6 +20,22 @@ QString CurrentPlaylistPath;
 
 namespace {
 
+std::function<void()> &PathListener()
+{
+    static std::function<void()> listener;
+    return listener;
+}
+
+void RememberPlaylistPath(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (absolute == CurrentPlaylistPath)
+        return;
+    CurrentPlaylistPath = absolute;
+    if (PathListener())
+        PathListener()();
+}
+
 const QString General = QStringLiteral("General");
 
 QString EntrySection(int number)
@@ -181,8 +197,13 @@ bool LoadPlaylist(PlaylistModel &playlist, const QString &Path, QString *error)
         entry.Filename = value(KeyFilename, "");
     }
     playlist.SetEntries(std::move(entries));
-    CurrentPlaylistPath = QFileInfo(Path).absoluteFilePath();
+    RememberPlaylistPath(Path);
     return true;
+}
+
+void SetPlaylistPathListener(std::function<void()> listener)
+{
+    PathListener() = std::move(listener);
 }
 
 bool SavePlaylist(const PlaylistModel &playlist, const QString &Path, QString *error)
@@ -214,6 +235,6 @@ bool SavePlaylist(const PlaylistModel &playlist, const QString &Path, QString *e
     }
     if (!file.Save(Path, error))
         return false;
-    CurrentPlaylistPath = QFileInfo(Path).absoluteFilePath();
+    RememberPlaylistPath(Path);
     return true;
 }

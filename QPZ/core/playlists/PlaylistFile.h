@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class PlaylistModel;
 
 // Playlist files (".qpp"): INI text with the section "General" (Editor, Repeat, Shuffle,
@@ -14,6 +16,9 @@ class PlaylistModel;
 
 // The playlist file last loaded or saved (absolute), empty at start.
 extern QString CurrentPlaylistPath;
+// Called after loading or saving has changed CurrentPlaylistPath. One listener; an empty one
+// removes it.
+void SetPlaylistPathListener(std::function<void()> listener);
 
 // "EntryCount" is honoured up to this many rows. A larger count (a damaged or hostile file)
 // loads the first MaxPlaylistEntries rows and says so in the status bar.

@@ -18,6 +18,8 @@ void ApplyConfig()
         hooks.BindUdpInput(Config.UDPInPort);
     if (hooks.FollowInputMode)
         hooks.FollowInputMode();
+    if (hooks.FollowSwitches)
+        hooks.FollowSwitches();
 
     if (hooks.RefillMovieList)
         hooks.RefillMovieList(Config.MoviesDir);

@@ -16,6 +16,9 @@ struct ApplyConfigHooks
     // Opens or closes the UDP input's LED protocol endpoints to match the input mode and their
     // settings; called whenever the configuration is applied or the input mode is switched.
     std::function<void()> FollowInputMode;
+    // Config's output switch or input mode may have changed (the configuration applied, a
+    // remote command): the player's observable state reads them again.
+    std::function<void()> FollowSwitches;
     // Lists the movies of the folder again.
     std::function<void(const QString &moviesDir)> RefillMovieList;
     // Closes the remote-control listener (nothing happens when it is not listening).

@@ -1,5 +1,7 @@
 #include "web/CrossSite.h"
 
+#include "web/MovieUpload.h"
+
 #include <QStringList>
 
 namespace {
@@ -68,8 +70,15 @@ Refusal CheckCrossSite(const RequestHead &head, quint16 port, bool loopbackOnly)
     if ((ChangesState(head) || IsWebSocketHandshake(head)) && head.Has("origin")
         && head.Field("origin").trimmed().compare("http://" + host, Qt::CaseInsensitive) != 0)
         return { 403, QStringLiteral("requests from other web pages are refused") };
-    if (ChangesState(head) && (HasBody(head) || head.Has("content-type"))
-        && !IsJson(head.Field("content-type")))
+    if (!ChangesState(head) || !(HasBody(head) || head.Has("content-type")))
+        return {};
+    if (IsMovieUpload(head.Method, head.Path)) {
+        if (!IsUploadMediaType(head.Field("content-type")))
+            return { 415,
+                     QStringLiteral("the body must be sent as image/..., video/... or "
+                                    "application/octet-stream") };
+    } else if (!IsJson(head.Field("content-type"))) {
         return { 415, QStringLiteral("the body must be sent as application/json") };
+    }
     return {};
 }

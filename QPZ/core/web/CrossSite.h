@@ -9,14 +9,16 @@
 // requests to a local service (a form post, or fetch in "no-cors" mode); it cannot read the
 // answers, but without these rules it could still drive the player. So a request that changes
 // something and comes from a page of another origin is refused, request bodies must be JSON
-// (which a browser sends across sites only after a preflight this server never grants), and
+// (which a browser sends across sites only after a preflight this server never grants; an
+// uploaded movie's picture or video type neither), and
 // while the server is reachable on loopback only, a request must name a loopback host, which
 // defeats a foreign name pointed at 127.0.0.1 (DNS rebinding).
 
-// The head of one request: its method and its header fields (names in lower case).
+// The head of one request: its method, path and header fields (names in lower case).
 struct RequestHead
 {
     QByteArray Method;
+    QString Path;
     QList<std::pair<QByteArray, QByteArray>> Fields;
 
     // The first field of that name (lower case); empty when there is none.

@@ -2,11 +2,13 @@
 
 #include "log/DebugLog.h"
 #include "web/CrossSite.h"
+#include "web/WebApi.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QUrl>
 
 #include <memory>
 
@@ -19,8 +21,8 @@ constexpr qsizetype MaxHeaderBytes = 16 * 1024;
 class RequestWatch
 {
 public:
-    RequestWatch(qsizetype maxBodyBytes, quint16 port, bool loopbackOnly)
-        : m_maxBodyBytes(maxBodyBytes), m_port(port), m_loopbackOnly(loopbackOnly)
+    RequestWatch(GuardedListener::BodyLimit maxBodyBytes, quint16 port, bool loopbackOnly)
+        : m_maxBodyBytes(std::move(maxBodyBytes)), m_port(port), m_loopbackOnly(loopbackOnly)
     { }
 
     // Why to refuse the request, or status 0 while the stream is acceptable.
@@ -58,8 +60,12 @@ private:
             QStringLiteral("^[!#$%&'*+.^_`|~0-9A-Za-z-]+ [^ ]+ HTTP/1\\.[01]\r?$"));
         if (!requestLine.match(QString::fromLatin1(lines.first())).hasMatch())
             return { 400, QStringLiteral("malformed request line") };
+        const QList<QByteArray> requestParts = lines.first().split(' ');
         RequestHead head;
-        head.Method = lines.first().left(lines.first().indexOf(' '));
+        head.Method = requestParts[0];
+        // As the HTTP server reads it.
+        head.Path = QUrl::fromEncoded(requestParts[1]).path();
+        const qsizetype maxBodyBytes = m_maxBodyBytes(head.Method, head.Path);
         for (const QByteArray &line : lines.mid(1)) {
             const qsizetype colon = line.indexOf(':');
             if (colon < 0)
@@ -74,18 +80,15 @@ private:
                 const qlonglong length = value.toLongLong(&isNumber);
                 if (!isNumber || length < 0)
                     return { 400, QStringLiteral("bad Content-Length") };
-                if (length > m_maxBodyBytes)
-                    return {
-                        413,
-                        QStringLiteral("the body is larger than %1 KiB").arg(m_maxBodyBytes / 1024)
-                    };
+                if (length > maxBodyBytes)
+                    return { 413, BodyTooLargeText(maxBodyBytes) };
                 m_bodyLeft = qsizetype(length);
             }
         }
         return CheckCrossSite(head, m_port, m_loopbackOnly);
     }
 
-    qsizetype m_maxBodyBytes;
+    GuardedListener::BodyLimit m_maxBodyBytes;
     quint16 m_port;
     bool m_loopbackOnly;
     QByteArray m_header;
@@ -111,8 +114,8 @@ QByteArray Answer(const Refusal &refusal)
 
 } // namespace
 
-GuardedListener::GuardedListener(qsizetype maxBodyBytes, bool loopbackOnly, QObject *parent)
-    : QTcpServer(parent), m_maxBodyBytes(maxBodyBytes), m_loopbackOnly(loopbackOnly)
+GuardedListener::GuardedListener(BodyLimit maxBodyBytes, bool loopbackOnly, QObject *parent)
+    : QTcpServer(parent), m_maxBodyBytes(std::move(maxBodyBytes)), m_loopbackOnly(loopbackOnly)
 { }
 
 void GuardedListener::incomingConnection(qintptr descriptor)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QTcpServer>
 
+#include <functional>
+
 // The web remote's listener: it looks at each connection's bytes as they arrive, before the
 // HTTP server (which reads a request whole before it hands it on) and before a WebSocket
 // handshake is taken over. It answers and closes the connection of a request whose request
@@ -14,13 +16,16 @@ class GuardedListener : public QTcpServer
     Q_OBJECT
 
 public:
+    // The largest body a request of the method to the path may have.
+    using BodyLimit = std::function<qsizetype(QByteArrayView method, QStringView path)>;
+
     // loopbackOnly: the listener is on a loopback address, so requests must name one.
-    GuardedListener(qsizetype maxBodyBytes, bool loopbackOnly, QObject *parent = nullptr);
+    GuardedListener(BodyLimit maxBodyBytes, bool loopbackOnly, QObject *parent = nullptr);
 
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
-    qsizetype m_maxBodyBytes;
+    BodyLimit m_maxBodyBytes;
     bool m_loopbackOnly;
 };

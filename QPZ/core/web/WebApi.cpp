@@ -2,9 +2,12 @@
 
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
+#include "movies/MovieList.h"
+#include "movies/modQLM.h"
+#include "playback/NotifyPlayer.h"
 #include "util/TextNumbers.h"
 #include "web/FrameRows.h"
-#include "web/NotifyPlayer.h"
+#include "web/MovieUpload.h"
 #include "web/StateJson.h"
 
 #include <QFileInfo>
@@ -14,6 +17,7 @@
 namespace {
 
 constexpr qsizetype MaxNoticeLength = 1000;
+constexpr qsizetype MaxMovieNameLength = 100;
 const QStringList Directions = { QStringLiteral("R->L"), QStringLiteral("L->R"),
                                  QStringLiteral("O->U"), QStringLiteral("U->O") };
 
@@ -29,6 +33,21 @@ bool HasControlCharacters(const QString &text)
                        [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+WebReply UploadReply(const UploadResult &result, const QString &movieName)
+{
+    switch (result.Result) {
+    case UploadResult::Outcome::Saved:
+        return { 201,
+                 Json({ { QStringLiteral("file"), result.FileName },
+                        { QStringLiteral("name"), movieName } }) };
+    case UploadResult::Outcome::Unreadable:
+        return ErrorReply(422, result.Error);
+    case UploadResult::Outcome::NotSaved:
+        break;
+    }
+    return ErrorReply(500, result.Error);
+}
+
 bool IsUdpMode()
 {
     return Config.InputMode == InputModeNames[1];
@@ -41,6 +60,14 @@ WebReply ErrorReply(int status, const QString &message)
     return { status, Json({ { QStringLiteral("error"), message } }) };
 }
 
+QString BodyTooLargeText(qsizetype maxBytes)
+{
+    constexpr qsizetype MiB = 1024 * 1024;
+    return maxBytes >= MiB && maxBytes % MiB == 0
+        ? QStringLiteral("the body is larger than %1 MiB").arg(maxBytes / MiB)
+        : QStringLiteral("the body is larger than %1 KiB").arg(maxBytes / 1024);
+}
+
 WebReply MethodNotAllowed(const QByteArray &method, const QString &path, QList<QByteArray> allowed)
 {
     if (allowed.contains("GET"))
@@ -51,7 +78,9 @@ WebReply MethodNotAllowed(const QByteArray &method, const QString &path, QList<Q
     return reply;
 }
 
-WebApi::WebApi(WebPlayer player) : m_player(std::move(player))
+WebApi::WebApi(WebPlayer player)
+    : m_player(std::move(player)),
+      m_uploads(std::make_unique<MovieUploadConverter>(m_player.MovieSaved))
 {
     const auto on = [this](const QString &command) {
         return [this, command](const QJsonObject &body) { return Switch(body, command); };
@@ -71,13 +100,23 @@ WebApi::WebApi(WebPlayer player) : m_player(std::move(player))
         { "GET", QStringLiteral("/api/frame"), false, [this](auto &) { return Frame(); } },
         { "PUT", QStringLiteral("/api/frame"), true, [this](auto &b) { return ShowFrame(b); } },
         { "POST", QStringLiteral("/api/notify"), true, [this](auto &b) { return Notify(b); } },
+        { "GET", MoviesPath, false, [this](auto &) { return Movies(); } },
+        { "POST", MoviesPath, false, {}, [this](auto &r) { return UploadMovie(r); } },
     };
+}
+
+WebApi::~WebApi() = default;
+
+qsizetype WebApi::MaxBodyBytesFor(QByteArrayView method, QStringView path) const
+{
+    return IsMovieUpload(method, path) ? m_maxUploadBytes : MaxBodyBytes;
 }
 
 WebReply WebApi::Handle(const WebRequest &request)
 {
-    if (request.Body.size() > MaxBodyBytes)
-        return ErrorReply(413, QStringLiteral("the body is larger than 64 KiB"));
+    const qsizetype maxBodyBytes = MaxBodyBytesFor(request.Method, request.Path);
+    if (request.Body.size() > maxBodyBytes)
+        return ErrorReply(413, BodyTooLargeText(maxBodyBytes));
     const QByteArray method = request.Method == "HEAD" ? QByteArrayLiteral("GET") : request.Method;
     QList<QByteArray> allowed;
     for (const Route &route : m_routes) {
@@ -86,6 +125,8 @@ WebReply WebApi::Handle(const WebRequest &request)
         allowed.append(route.Method);
         if (route.Method != method)
             continue;
+        if (route.RunRequest)
+            return route.RunRequest(request);
         QJsonObject body;
         if (route.NeedsBody) {
             QJsonParseError error;
@@ -261,4 +302,40 @@ WebReply WebApi::Notify(const QJsonObject &body)
     if (!m_player.Notices || !m_player.Notices->Enqueue(notice))
         return ErrorReply(409, QStringLiteral("too many notifications are waiting"));
     return StateReply(202);
+}
+
+WebReply WebApi::Movies() const
+{
+    QJsonArray movies;
+    for (const QString &file : MovieFilesIn(Config.MoviesDir)) {
+        const std::optional<QString> name = GetMovieName(AddBackslash(Config.MoviesDir) + file);
+        movies.append(QJsonObject { { QStringLiteral("file"), file },
+                                    { QStringLiteral("name"), name.value_or(file) } });
+    }
+    return { 200,
+             Json({ { QStringLiteral("movies"), movies },
+                    { QStringLiteral("maxUploadBytes"), double(m_maxUploadBytes) } }) };
+}
+
+WebReply WebApi::UploadMovie(const WebRequest &request)
+{
+    const QString name = request.Query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
+    if (name.trimmed().isEmpty() || name.size() > MaxMovieNameLength || HasControlCharacters(name))
+        return ErrorReply(400,
+                          QStringLiteral("\"name\" must be 1 to %1 characters on one line")
+                              .arg(MaxMovieNameLength));
+    if (request.Body.isEmpty())
+        return ErrorReply(400, QStringLiteral("the body must be a picture or a video clip"));
+    if (m_uploads->IsBusy())
+        return ErrorReply(409, QStringLiteral("another movie is being converted"));
+    const QString movieName = name.trimmed();
+    WebReply reply;
+    const QFuture<UploadResult> conversion = m_uploads->Convert(request.Body, movieName);
+    reply.Later = [conversion, movieName](const WebReply::Send &send) {
+        // Continued on this thread, where the movie was saved.
+        QFuture<UploadResult>(conversion).then([send, movieName](const UploadResult &result) {
+            send(UploadReply(result, movieName));
+        });
+    };
+    return reply;
 }

@@ -6,9 +6,12 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QUrlQuery>
 
 #include <functional>
+#include <memory>
 
+class MovieUploadConverter;
 class NotifyPlayer;
 class PlaylistModel;
 
@@ -19,6 +22,7 @@ struct WebRequest
 {
     QByteArray Method; // "GET", "PUT", ...; "HEAD" is answered as "GET" is
     QString Path; // "/api/state"
+    QUrlQuery Query;
     QByteArray Body;
 };
 
@@ -28,6 +32,10 @@ struct WebReply
     QByteArray Body;
     QByteArray MimeType = QByteArrayLiteral("application/json");
     QList<std::pair<QByteArray, QByteArray>> Headers = {}; // further header fields
+    // Set when the answer comes later (a conversion): instead of this reply, the answer is
+    // handed to send once it is there (on the API's thread), or never when the API ends first.
+    using Send = std::function<void(const WebReply &answer)>;
+    std::function<void(Send send)> Later = {};
 };
 
 // What the API reaches in the player.
@@ -41,14 +49,22 @@ struct WebPlayer
     // Runs the play button after the reply has gone: starting playback returns only when it
     // ends.
     std::function<void()> StartPlayLater;
+    // Told the file name of a movie the remote wrote into the movies folder.
+    std::function<void(const QString &fileName)> MovieSaved;
 };
 
 class WebApi
 {
 public:
+    // Of a JSON body; uploaded movies may be larger (SetMaxUploadBytes).
     static constexpr qsizetype MaxBodyBytes = 64 * 1024;
 
     explicit WebApi(WebPlayer player);
+    ~WebApi();
+
+    void SetMaxUploadBytes(qsizetype bytes) { m_maxUploadBytes = bytes; }
+    // The largest body the request may have.
+    qsizetype MaxBodyBytesFor(QByteArrayView method, QStringView path) const;
 
     WebReply Handle(const WebRequest &request);
     QJsonObject State() const;
@@ -60,12 +76,15 @@ public:
 
 private:
     using Handler = std::function<WebReply(const QJsonObject &body)>;
+    // For a body that is not JSON.
+    using RequestHandler = std::function<WebReply(const WebRequest &request)>;
     struct Route
     {
         QByteArray Method;
         QString Path;
         bool NeedsBody;
         Handler Run;
+        RequestHandler RunRequest = {}; // instead of Run
     };
 
     WebReply StateReply(int status = 200) const;
@@ -82,12 +101,18 @@ private:
     WebReply Frame() const;
     WebReply ShowFrame(const QJsonObject &body);
     WebReply Notify(const QJsonObject &body);
+    WebReply Movies() const;
+    WebReply UploadMovie(const WebRequest &request);
 
     WebPlayer m_player;
     std::vector<Route> m_routes;
+    qsizetype m_maxUploadBytes = 0;
+    std::unique_ptr<MovieUploadConverter> m_uploads;
 };
 
 // An error reply: {"error": message}.
 WebReply ErrorReply(int status, const QString &message);
+// "the body is larger than 64 KiB" (or MiB).
+QString BodyTooLargeText(qsizetype maxBytes);
 // 405 for a resource that takes only the methods allowed (HEAD is added beside GET).
 WebReply MethodNotAllowed(const QByteArray &method, const QString &path, QList<QByteArray> allowed);

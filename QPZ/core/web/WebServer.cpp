@@ -4,9 +4,9 @@
 #include "display/ColumnBytes.h"
 #include "display/modQuarnoleds.h"
 #include "log/DebugLog.h"
+#include "playback/NotifyPlayer.h"
 #include "playlists/PlaylistModel.h"
 #include "web/GuardedListener.h"
-#include "web/NotifyPlayer.h"
 #include "web/WebAuth.h"
 
 #include <QFile>
@@ -114,7 +114,12 @@ bool WebServer::Start(const WebSettings &settings)
         address = QHostAddress::LocalHost;
         m_needsPassword = false;
     }
-    auto *listener = new GuardedListener(WebApi::MaxBodyBytes, !m_needsPassword, this);
+    m_api.SetMaxUploadBytes(qsizetype(settings.MaxUploadMiB) * 1024 * 1024);
+    auto *listener = new GuardedListener(
+        [this](QByteArrayView method, QStringView path) {
+            return m_api.MaxBodyBytesFor(method, path);
+        },
+        !m_needsPassword, this);
     if (!listener->listen(address, settings.Port)) {
         delete listener;
         ReportStatus(QStringLiteral("Web-Fernsteuerung: der Port %1 ist bereits belegt.")
@@ -159,6 +164,27 @@ void WebServer::Reply(const QHttpServerRequest &request, QTcpSocket *socket, con
                       bool challenge)
 {
     QHttpServerResponder responder = makeResponder(request, socket);
+    Write(responder, request.method() == QHttpServerRequest::Method::Head, reply, challenge);
+}
+
+void WebServer::ReplyLater(const QHttpServerRequest &request, QTcpSocket *socket,
+                           const WebReply &pending)
+{
+    // The connection waits; the player goes on meanwhile. A client that leaves before the
+    // answer takes its socket along. The API, and with it the conversion, ends with the server.
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    const bool head = request.method() == QHttpServerRequest::Method::Head;
+    pending.Later(
+        [this, responder, head, socket = QPointer<QTcpSocket>(socket)](const WebReply &answer) {
+            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+                Write(*responder, head, answer);
+            PushState();
+        });
+}
+
+void WebServer::Write(QHttpServerResponder &responder, bool head, const WebReply &reply,
+                      bool challenge)
+{
     responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.Status));
     responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.MimeType);
     responder.writeHeader(QByteArrayLiteral("Content-Length"),
@@ -170,8 +196,7 @@ void WebServer::Reply(const QHttpServerRequest &request, QTcpSocket *socket, con
     for (const auto &[name, value] : reply.Headers)
         responder.writeHeader(name, value);
     // HEAD gets the header of the answer GET would get, without its body.
-    responder.writeBody(request.method() == QHttpServerRequest::Method::Head ? QByteArray()
-                                                                             : reply.Body);
+    responder.writeBody(head ? QByteArray() : reply.Body);
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -209,8 +234,12 @@ bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         Reply(request, socket, { 200, resource.readAll(), file.MimeType });
         return true;
     }
-    const WebRequest apiRequest { method, path, request.body() };
+    const WebRequest apiRequest { method, path, QUrlQuery(request.url()), request.body() };
     const WebReply reply = m_api.Handle(apiRequest);
+    if (reply.Later) {
+        ReplyLater(request, socket, reply);
+        return true;
+    }
     Reply(request, socket, reply);
     if (WebApi::Changes(apiRequest))
         PushState();

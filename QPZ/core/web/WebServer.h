@@ -10,6 +10,7 @@
 #include <QTimer>
 
 class GuardedListener;
+class QHttpServerResponder;
 class QWebSocket;
 
 // The web remote: the page, the JSON API under /api/ and the live view over the WebSocket
@@ -45,6 +46,9 @@ private:
     void SendFrame(const LedFrame &frame);
     QByteArray StateMessage() const;
     void Reply(const QHttpServerRequest &request, QTcpSocket *socket, const WebReply &reply,
+               bool challenge = false);
+    void ReplyLater(const QHttpServerRequest &request, QTcpSocket *socket, const WebReply &pending);
+    void Write(QHttpServerResponder &responder, bool head, const WebReply &reply,
                bool challenge = false);
 
     WebApi m_api;

@@ -9,6 +9,7 @@ namespace {
 const QString EnabledKey = QStringLiteral("Web/Enabled");
 const QString PortKey = QStringLiteral("Web/Port");
 const QString AddressKey = QStringLiteral("Web/Address");
+const QString MaxUploadKey = QStringLiteral("Web/MaxUploadMiB");
 
 } // namespace
 
@@ -26,14 +27,19 @@ WebSettings WebSettings::Load()
     const QString address = store.GetSetting(PlayerSettingsSection, AddressKey).trimmed();
     if (!address.isEmpty())
         settings.Address = address;
+    const int maxUpload
+        = store.GetSetting(PlayerSettingsSection, MaxUploadKey).trimmed().toInt(&isNumber);
+    if (isNumber && maxUpload >= 1 && maxUpload <= MostMaxUploadMiB)
+        settings.MaxUploadMiB = maxUpload;
     return settings;
 }
 
 void WebSettings::Save() const
 {
     SettingsStore store(AppTitle);
-    store.SaveSetting(PlayerSettingsSection, EnabledKey, Enabled ? QStringLiteral("1")
-                                                                 : QStringLiteral("0"));
+    store.SaveSetting(PlayerSettingsSection, EnabledKey,
+                      Enabled ? QStringLiteral("1") : QStringLiteral("0"));
     store.SaveSetting(PlayerSettingsSection, PortKey, QString::number(Port));
     store.SaveSetting(PlayerSettingsSection, AddressKey, Address);
+    store.SaveSetting(PlayerSettingsSection, MaxUploadKey, QString::number(MaxUploadMiB));
 }

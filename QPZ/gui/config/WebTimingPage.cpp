@@ -24,13 +24,20 @@ WebTimingPage::WebTimingPage(QWidget *parent) : ConfigPage(parent)
     m_cboWebAddress->setEditable(true);
     m_cboWebAddress->addItems({ QStringLiteral("127.0.0.1"), QStringLiteral("0.0.0.0") });
     m_cboWebAddress->setMinimumContentsLength(15);
-    // Follow the check box: the port and address matter only while the remote is on.
-    connect(m_chkWebEnabled, &QCheckBox::toggled, m_txtWebPort, &QWidget::setEnabled);
-    connect(m_chkWebEnabled, &QCheckBox::toggled, m_cboWebAddress, &QWidget::setEnabled);
+    m_txtWebMaxUpload = new QSpinBox(web);
+    m_txtWebMaxUpload->setObjectName(QStringLiteral("txtWebMaxUpload"));
+    m_txtWebMaxUpload->setRange(1, WebSettings::MostMaxUploadMiB);
+    m_txtWebMaxUpload->setSuffix(QStringLiteral(" MiB"));
+    // Follow the check box: the other fields matter only while the remote is on.
+    for (QWidget *field :
+         { static_cast<QWidget *>(m_txtWebPort), static_cast<QWidget *>(m_cboWebAddress),
+           static_cast<QWidget *>(m_txtWebMaxUpload) })
+        connect(m_chkWebEnabled, &QCheckBox::toggled, field, &QWidget::setEnabled);
     auto *webForm = new QFormLayout;
     webForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     webForm->addRow(QStringLiteral("&Port:"), m_txtWebPort);
     webForm->addRow(QStringLiteral("&Adresse:"), m_cboWebAddress);
+    webForm->addRow(QStringLiteral("&Hochgeladene Filme bis:"), m_txtWebMaxUpload);
     auto *webLayout = new QVBoxLayout(web);
     webLayout->addWidget(m_chkWebEnabled);
     webLayout->addLayout(webForm);
@@ -38,7 +45,8 @@ WebTimingPage::WebTimingPage(QWidget *parent) : ConfigPage(parent)
         QStringLiteral("Unter 127.0.0.1 ist die Web-Fernsteuerung nur von diesem Rechner aus "
                        "erreichbar. Auf jeder anderen Adresse (0.0.0.0: alle Netzwerke) "
                        "verlangt sie das Passwort des Telnet-Zugriffs (Reiter \"Netzwerk\"); "
-                       "ist keines gesetzt, startet sie dort nicht."),
+                       "ist keines gesetzt, startet sie dort nicht. Hochgeladene Bilder und "
+                       "Videos werden zu Filmen im Movie-Verzeichnis."),
         web));
 
     auto *timing = new QGroupBox(QStringLiteral("Bildtaktung"), this);
@@ -65,8 +73,10 @@ void WebTimingPage::Load(const ConfigRecord &)
     m_chkWebEnabled->setChecked(m_loadedWeb.Enabled);
     m_txtWebPort->setValue(m_loadedWeb.Port);
     m_cboWebAddress->setCurrentText(m_loadedWeb.Address);
+    m_txtWebMaxUpload->setValue(m_loadedWeb.MaxUploadMiB);
     m_txtWebPort->setEnabled(m_loadedWeb.Enabled);
     m_cboWebAddress->setEnabled(m_loadedWeb.Enabled);
+    m_txtWebMaxUpload->setEnabled(m_loadedWeb.Enabled);
     m_loadedRealtime = LoadRealtimeTiming();
     m_chkRealtimeTiming->setChecked(m_loadedRealtime);
 }
@@ -88,5 +98,6 @@ WebSettings WebTimingPage::FromControls() const
     // An emptied address field keeps the one loaded rather than storing nothing.
     const QString address = m_cboWebAddress->currentText().trimmed();
     s.Address = address.isEmpty() ? m_loadedWeb.Address : address;
+    s.MaxUploadMiB = m_txtWebMaxUpload->value();
     return s;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/RemoteCommands.h"
-#include "web/NotifyPlayer.h"
+#include "playback/NotifyPlayer.h"
 
 #include <QByteArray>
 #include <QString>

@@ -96,6 +96,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(LitDots(Last(Base + "/image")) > 0, WaitMs);
     }
 
+    // A command on a set topic changes the player, and its retained state follows.
+    void CommandsChangeThePlayer_data()
+    {
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QJsonValue>("expected");
+        QTest::newRow("repeat") << "repeat" << QByteArray("OFF") << "repeat" << QJsonValue(false);
+        QTest::newRow("shuffle") << "shuffle" << QByteArray("ON") << "shuffle" << QJsonValue(true);
+        QTest::newRow("output") << "output" << QByteArray("OFF") << "output" << QJsonValue(false);
+        QTest::newRow("input mode")
+            << "input_mode" << QByteArray("UDP-Port") << "input_mode" << QJsonValue("UDP-Port");
+    }
+
+    void CommandsChangeThePlayer()
+    {
+        QFETCH(QString, entity);
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, field);
+        QFETCH(QJsonValue, expected);
+        const auto state
+            = [this] { return QJsonDocument::fromJson(Last(Base + "/state")).object(); };
+        QTRY_VERIFY_WITH_TIMEOUT(state().contains(field), WaitMs);
+        QVERIFY(state().value(field) != expected);
+        QVERIFY(PublishMqtt(m_broker.Port(), Base + "/" + entity + "/set", payload));
+        QTRY_COMPARE_WITH_TIMEOUT(state().value(field), expected, WaitMs);
+    }
+
     // Killed, the player cannot say goodbye: the broker says it for it (the last will).
     void KilledPlayerGoesOffline()
     {

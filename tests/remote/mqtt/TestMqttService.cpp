@@ -5,7 +5,7 @@
 #include "config/ConfigRecord.h"
 #include "playback/PlayerState.h"
 #include "remote/mqtt/MqttService.h"
-#include "web/NotifyPlayer.h"
+#include "playback/NotifyPlayer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

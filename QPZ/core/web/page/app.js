@@ -48,6 +48,8 @@ const SERVER_ERRORS = [
   [/^"text" must be 1 to (\d+) characters on one line$/,
    "Die Nachricht muss 1 bis $1 Zeichen lang sein und auf eine Zeile passen."],
   ["the password is missing or wrong", "Das Passwort fehlt oder ist falsch."],
+  [/^the body is larger than (\d+ [KM]iB)$/, "Die Datei ist größer als $1."],
+  ["another movie is being converted", "Es wird gerade schon ein Film umgewandelt."],
 ];
 
 function inGerman(serverText) {
@@ -86,6 +88,40 @@ async function api(method, path, body) {
   } catch (error) {
     say("Keine Verbindung zum Player.");
     return null;
+  }
+}
+
+// Sends a picture or clip to become a movie; the server answers once it is converted.
+async function upload(file, name) {
+  // A body over the limit is refused before it is read, which a browser may report as a
+  // broken connection only.
+  const movies = await api("GET", "movies");
+  if (!movies) return false;
+  if (file.size > movies.maxUploadBytes) {
+    say("Die Datei ist größer als " + Math.floor(movies.maxUploadBytes / 1048576) + " MiB.");
+    return false;
+  }
+  const headers = { "Content-Type": file.type || "application/octet-stream" };
+  if (token) headers.Authorization = "Bearer " + token;
+  $("upload-send").disabled = true;
+  $("upload-status").textContent = "Wird umgewandelt…";
+  try {
+    const response = await fetch("api/movies?name=" + encodeURIComponent(name),
+                                 { method: "POST", headers, body: file });
+    const reply = await response.json().catch(() => ({}));
+    if (!response.ok) {
+      $("upload-status").textContent = "";
+      say(reply.error ? inGerman(reply.error) : "Der Player antwortet mit dem Fehler " + response.status + ".");
+      return false;
+    }
+    $("upload-status").textContent = "Gespeichert als " + reply.file;
+    return true;
+  } catch (error) {
+    $("upload-status").textContent = "";
+    say("Keine Verbindung zum Player.");
+    return false;
+  } finally {
+    $("upload-send").disabled = false;
   }
 }
 
@@ -163,6 +199,18 @@ function wire() {
       text, direction: $("notify-direction").value, speed: Number($("notify-speed").value),
     });
     if (sent) $("notify-text").value = "";
+  });
+  // The movie is named after the file unless a name is typed.
+  $("upload-file").addEventListener("change", (e) => {
+    const file = e.target.files[0];
+    if (file && !$("upload-name").value) $("upload-name").value = file.name.replace(/\.[^.]*$/, "");
+  });
+  $("upload").addEventListener("submit", async (e) => {
+    e.preventDefault();
+    if (await upload($("upload-file").files[0], $("upload-name").value.trim())) {
+      $("upload-file").value = "";
+      $("upload-name").value = "";
+    }
   });
 }
 

@@ -1,4 +1,4 @@
-#include "web/NotifyPlayer.h"
+#include "playback/NotifyPlayer.h"
 
 #include "display/modQuarnoleds.h"
 #include "playback/PlaybackFlags.h"
@@ -15,10 +15,7 @@ const QString NoticeFontCaption = QStringLiteral("QPZ, 6pt, N]");
 
 } // namespace
 
-NotifyPlayer::NotifyPlayer(QObject *parent)
-    : QObject(parent)
-{
-}
+NotifyPlayer::NotifyPlayer(QObject *parent) : QObject(parent) { }
 
 bool NotifyPlayer::Enqueue(const Notice &notice)
 {
