@@ -109,6 +109,7 @@ int main(int argc, char *argv[])
     WebRemoteServices web(playlist, runner, playerState);
     MediaControlServices mediaControls(playerState.State(), playlist, runner,
                                        [&shell] { shell.tray.ShowWindow(); });
+    MqttRemoteServices mqtt(shell, playlist, runner, playerState);
     SecondStartServices secondStarts(shell, instance, playlist, runner);
     secondStarts.SetComeToFront([&shell] { shell.tray.ShowWindow(); });
 

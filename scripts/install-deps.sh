@@ -14,6 +14,7 @@ build_packages=(
   libswscale-dev
   libavutil-dev
   libxcb1-dev
+  libmosquitto-dev
 )
 # What the tests, the sanitizer reports and the package test run.
 test_packages=(
@@ -29,6 +30,8 @@ test_packages=(
   shared-mime-info
   openbox
   libglib2.0-bin
+  mosquitto
+  mosquitto-clients
 )
 packages=("${build_packages[@]}")
 [ "${1:-}" = build ] || packages+=("${test_packages[@]}")

@@ -13,6 +13,7 @@
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"
 #include "shell/ApplyConfig.h"
+#include "shell/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -106,6 +107,32 @@ WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &ru
     : m_web(WebPlayerFor(playlist, runner, player))
 {
     ConfigHooks().ListenWebRemote = [this] { m_web.Start(WebSettings::Load()); };
+}
+
+namespace {
+
+MqttService::Player MqttPlayerFor(Shell &shell, PlaylistModel &playlist, PlaylistRunner &runner,
+                                  PlayerStateServices &playerState)
+{
+    MqttService::Player player;
+    player.State = &playerState.State();
+    player.Remote = RemoteActionsFor(playlist, runner);
+    player.ShowNotice = [&notices = playerState.Notices()](const NotifyPlayer::Notice &notice) {
+        return notices.Enqueue(notice);
+    };
+    player.PlaylistFolder = shell.programFolder;
+    player.Device = { DeviceId(ReadMachineId()), ReleaseVersion() };
+    return player;
+}
+
+} // namespace
+
+MqttRemoteServices::MqttRemoteServices(Shell &shell, PlaylistModel &playlist,
+                                       PlaylistRunner &runner, PlayerStateServices &player)
+    : m_mqtt(MqttPlayerFor(shell, playlist, runner, player))
+{
+    ConfigHooks().FollowMqtt = [this] { m_mqtt.Apply(MqttSettings::Load()); };
+    shell.hooks.LeaveHomeAutomation = [this] { m_mqtt.Apply(MqttSettings {}); };
 }
 
 PlayerStateServices::PlayerStateServices(PlaylistModel &playlist, PlaylistRunner &runner)

@@ -7,6 +7,7 @@
 #include "playback/NotifyPlayer.h"
 #include "playback/PlayerState.h"
 #include "playback/PlayerStateFeed.h"
+#include "mqtt/MqttService.h"
 #include "web/WebServer.h"
 
 class PlaylistModel;
@@ -86,4 +87,17 @@ public:
 
 private:
     MprisService m_mpris;
+};
+
+// The home automation over MQTT: it reaches what the remote control reaches and the notices,
+// reads the player's state, connects as the settings store says each time the configuration
+// is applied, and says goodbye at the shutdown's beginning.
+class MqttRemoteServices
+{
+public:
+    MqttRemoteServices(Shell &shell, PlaylistModel &playlist, PlaylistRunner &runner,
+                       PlayerStateServices &player);
+
+private:
+    MqttService m_mqtt;
 };

@@ -73,6 +73,7 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
     PlugInHeadlessServices(udpInput);
     WebRemoteServices web(playlist, runner, playerState);
     MediaControlServices mediaControls(playerState.State(), playlist, runner, {});
+    MqttRemoteServices mqtt(shell, playlist, runner, playerState);
     SecondStartServices secondStarts(shell, instance, playlist, runner);
 
     RunHeadlessStartUp(shell);

@@ -43,6 +43,8 @@ struct ShellHooks
     // from the shutdown's beginning on, no longer.
     std::function<void()> ListenForSecondStarts;
     std::function<void()> StopListeningForSecondStarts;
+    // From the shutdown's beginning on, the home automation is told that the player is gone.
+    std::function<void()> LeaveHomeAutomation;
 
     // Shutdown step 2: the playlist last loaded or saved, which becomes LastPlaylist.
     std::function<QString()> CurrentPlaylistPath;

@@ -25,6 +25,8 @@ void RunShutdown(Shell &shell)
     StopPlaylist = true;
     if (hooks.StopListeningForSecondStarts)
         hooks.StopListeningForSecondStarts();
+    if (hooks.LeaveHomeAutomation)
+        hooks.LeaveHomeAutomation();
 
     // 2. The configuration, with the playlist last loaded or saved. While no playlist was
     //    loaded (the last one was missing at start-up, say), LastPlaylist stays as it was

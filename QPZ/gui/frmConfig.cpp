@@ -5,6 +5,7 @@
 #include "gui/config/InOutPage.h"
 #include "gui/config/LedInputPage.h"
 #include "gui/config/LineTestPage.h"
+#include "gui/config/MqttPage.h"
 #include "gui/config/MoviesPage.h"
 #include "gui/config/NetworkPage.h"
 #include "gui/config/WebTimingPage.h"
@@ -36,6 +37,7 @@ frmConfig::frmConfig(QWidget *owner) : QDialog(owner)
     add(new LineTestPage(tabs), QStringLiteral("QL testen"));
     add(new LedInputPage(tabs), QStringLiteral("LED-Eingang"));
     add(new WebTimingPage(tabs), QStringLiteral("Web && Takt"));
+    add(new MqttPage(tabs), QStringLiteral("MQTT"));
 
     auto *buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);

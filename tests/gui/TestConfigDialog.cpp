@@ -8,6 +8,8 @@
 #include "log/UserMessages.h"
 #include "net/GalleryWeb.h"
 #include "net/LedInputSettings.h"
+#include "mqtt/MqttSettings.h"
+#include "mqtt/MqttStatus.h"
 #include "shell/ApplyConfig.h"
 #include "timing/RealtimeTimingSetting.h"
 #include "web/WebSettings.h"
@@ -15,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -41,6 +44,7 @@ private slots:
     void lineTestReachesActivePluginsOnly();
     void ledInputTabKeepsItsSettingsInTheStore();
     void webAndTimingTabKeepsItsSettingsInTheStore();
+    void mqttTabKeepsItsSettingsAndShowsTheStatus();
     void galleryAddressIsKeptInTheStore();
 
 private:
@@ -83,7 +87,7 @@ void TestConfigDialog::opensWithConfigAndApplies()
     frmConfig dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Einstellungen"));
     auto *tabs = Find<QTabWidget>(&dialog, "SSTab1");
-    QCOMPARE(tabs->count(), 7);
+    QCOMPARE(tabs->count(), 8);
     QCOMPARE(tabs->tabText(1), QStringLiteral("Ein- && Ausgabe"));
     QCOMPARE(Find<QLineEdit>(&dialog, "txtMoviesDir")->text(), QStringLiteral("/shows"));
     QCOMPARE(Find<QLineEdit>(&dialog, "txtTafelwerkPort")->text(), QStringLiteral("9000"));
@@ -356,6 +360,46 @@ void TestConfigDialog::webAndTimingTabKeepsItsSettingsInTheStore()
     Find<QCheckBox>(&dialog, "chkWebEnabled")->setChecked(false);
     Click(&dialog, "cmdOK");
     QVERIFY(!WebSettings::Load().Enabled);
+}
+
+void TestConfigDialog::mqttTabKeepsItsSettingsAndShowsTheStatus()
+{
+    // Off by default, on the transport's usual port, under the host's own base topic.
+    QCOMPARE(MqttSettings::Load(), MqttSettings {});
+    QVERIFY(!MqttSettings::Load().Enabled);
+    QCOMPARE(MqttSettings::Load().EffectivePort(), 1883);
+    QVERIFY(MqttSettings::Load().EffectiveTopic().startsWith("qpz/"));
+
+    ConfigHooks().FollowMqtt = [this] {
+        const MqttSettings mqtt = MqttSettings::Load();
+        m_hookCalls << QStringLiteral("mqtt %1:%2 %3")
+                           .arg(mqtt.Host)
+                           .arg(mqtt.EffectivePort())
+                           .arg(mqtt.Enabled ? "on" : "off");
+    };
+    frmConfig dialog;
+    QCOMPARE(Find<QTabWidget>(&dialog, "SSTab1")->tabText(7), QStringLiteral("MQTT"));
+    Find<QCheckBox>(&dialog, "chkMqttEnabled")->setChecked(true);
+    Find<QLineEdit>(&dialog, "txtMqttHost")->setText(QStringLiteral(" broker.local "));
+    Find<QCheckBox>(&dialog, "chkMqttTls")->setChecked(true);
+    Find<QLineEdit>(&dialog, "txtMqttPassword")->setText(QStringLiteral(" geheim"));
+    Find<QCheckBox>(&dialog, "chkMqttDiscovery")->setChecked(false);
+    Click(&dialog, "cmdApply");
+    QVERIFY(m_hookCalls.contains(QStringLiteral("mqtt broker.local:8883 on")));
+    MqttSettings expected;
+    expected.Enabled = true;
+    expected.Host = QStringLiteral("broker.local");
+    expected.Tls = true;
+    expected.Password = QStringLiteral(" geheim");
+    expected.Discovery = false;
+    QCOMPARE(MqttSettings::Load(), expected);
+
+    auto *status = Find<QLabel>(&dialog, "lblMqttStatus");
+    MqttLinkStatus().Report(MqttStatus::WrongCredentials);
+    QVERIFY(status->text().contains(QStringLiteral("Benutzername oder Passwort falsch")));
+    MqttLinkStatus().Report(MqttStatus::Connected);
+    QVERIFY(status->text().contains(QStringLiteral("Verbunden")));
+    MqttLinkStatus().Report(MqttStatus::Off);
 }
 
 void TestConfigDialog::galleryAddressIsKeptInTheStore()

@@ -3,6 +3,8 @@
 #include "config/ConfigRecord.h"
 #include "display/Transitions.h"
 
+#include <vector>
+
 LedFrame CurrentFrame;
 LedFrame LastFrame;
 bool TransitionPending = false;
@@ -13,7 +15,7 @@ bool UdpInputHandedBack = false;
 namespace {
 SimulationSink *simulationSink = nullptr;
 PluginSink *pluginSink = nullptr;
-std::function<void(const LedFrame &)> frameListener;
+std::vector<std::pair<const void *, std::function<void(const LedFrame &)>>> frameListeners;
 
 bool SlotActive(int slot)
 {
@@ -31,9 +33,11 @@ void SetPluginSink(PluginSink *sink)
     pluginSink = sink;
 }
 
-void SetFrameListener(std::function<void(const LedFrame &)> listener)
+void SetFrameListener(std::function<void(const LedFrame &)> listener, const void *owner)
 {
-    frameListener = std::move(listener);
+    std::erase_if(frameListeners, [owner](const auto &entry) { return entry.first == owner; });
+    if (listener)
+        frameListeners.emplace_back(owner, std::move(listener));
 }
 
 void OutputFrame(bool Force, bool Keep)
@@ -56,8 +60,8 @@ void OutputFrame(bool Force, bool Keep)
     LastFrame = CurrentFrame;
     if (!Force)
         ProducersFrame = CurrentFrame;
-    if (frameListener)
-        frameListener(LastFrame);
+    for (const auto &[owner, listener] : frameListeners)
+        listener(LastFrame);
     if (!Config.OutputEnabled)
         return;
 

@@ -30,8 +30,10 @@ void SetSimulationSink(SimulationSink *sink);
 void SetPluginSink(PluginSink *sink);
 
 // Told of every frame that becomes LastFrame, whether output is enabled or not (the web
-// remote's live view). An empty function: nobody is told.
-void SetFrameListener(std::function<void(const LedFrame &frame)> listener);
+// remote's live view, the home automation's picture). Each owner has one listener; an empty
+// function removes the owner's.
+void SetFrameListener(std::function<void(const LedFrame &frame)> listener,
+                      const void *owner = nullptr);
 
 // Delivers CurrentFrame to the simulation and every active plug-in. Force delivers even in
 // the "UDP-Port" input mode (only the UDP input passes it; others get through there only

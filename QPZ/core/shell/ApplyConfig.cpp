@@ -33,6 +33,8 @@ void ApplyConfig()
         hooks.ListenRemoteControl();
     if (hooks.ListenWebRemote)
         hooks.ListenWebRemote();
+    if (hooks.FollowMqtt)
+        hooks.FollowMqtt();
 
     if (hooks.FollowDisplayServer)
         hooks.FollowDisplayServer();

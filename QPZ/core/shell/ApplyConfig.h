@@ -27,6 +27,8 @@ struct ApplyConfigHooks
     std::function<void()> ListenRemoteControl;
     // Listens for the web remote as its settings say (or stops it); reports problems itself.
     std::function<void()> ListenWebRemote;
+    // Connects the home-automation link as its settings say (or ends it); reports itself.
+    std::function<void()> FollowMqtt;
     // Moves a kept display-server connection to a changed host or port (closed and opened
     // again); an unchanged or closed connection is left alone.
     std::function<void()> FollowDisplayServer;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the home automation is told about the player: one device with its entities, each
+// announced by a retained config message under the discovery prefix.
+
+// The topics of one player under its base topic.
+struct MqttTopics
+{
+    QString Base;
+
+    QString Availability() const { return Base + QStringLiteral("/availability"); }
+    QString State() const { return Base + QStringLiteral("/state"); }
+    QString Picture() const { return Base + QStringLiteral("/image"); }
+    // Where the commands of an entity arrive.
+    QString Command(const QString &entity) const
+    {
+        return Base + u'/' + entity + QStringLiteral("/set");
+    }
+    QString AllCommands() const { return Base + QStringLiteral("/+/set"); }
+    // The entity of a command topic; empty for any other topic.
+    QString CommandEntity(const QString &topic) const;
+};
+
+// The entities' names in topics.
+namespace MqttEntity {
+inline const QString Show = QStringLiteral("show");
+inline const QString Output = QStringLiteral("output");
+inline const QString Repeat = QStringLiteral("repeat");
+inline const QString Shuffle = QStringLiteral("shuffle");
+inline const QString NextEntry = QStringLiteral("next");
+inline const QString NextMovie = QStringLiteral("next_movie");
+inline const QString Playlist = QStringLiteral("playlist");
+inline const QString InputMode = QStringLiteral("input_mode");
+inline const QString Notice = QStringLiteral("notice");
+inline const QString Entry = QStringLiteral("entry");
+inline const QString Picture = QStringLiteral("picture");
+} // namespace MqttEntity
+
+// The device the entities belong to.
+struct MqttDevice
+{
+    QString Id; // stable per machine, see DeviceId
+    QString Version;
+};
+
+// The longest notice the text entity takes.
+constexpr int MqttNoticeMaxLength = 255;
+
+// A stable name of this machine, derived from its machine id (hashed with the program's name,
+// so the id itself is not published).
+QString DeviceId(const QByteArray &machineId);
+// /etc/machine-id (or D-Bus's copy of it); the host name where neither can be read.
+QByteArray ReadMachineId();
+
+struct DiscoveryMessage
+{
+    QString Topic;
+    QByteArray Payload; // empty: the entity is removed
+};
+
+// The config messages of every entity; playlists are the options of the playlist select.
+QList<DiscoveryMessage> DiscoveryMessages(const QString &prefix, const MqttTopics &topics,
+                                          const MqttDevice &device, const QStringList &playlists);
+// The empty config messages that remove every entity again.
+QList<DiscoveryMessage> RemovalMessages(const QString &prefix, const MqttDevice &device);

@@ -1,0 +1,95 @@
+#include "mqtt/MqttSettings.h"
+
+#include "config/SettingsStore.h"
+#include "log/UserMessages.h"
+
+#include <QRegularExpression>
+#include <QSysInfo>
+
+namespace {
+
+const QString EnabledKey = QStringLiteral("MQTT/Enabled");
+const QString HostKey = QStringLiteral("MQTT/Host");
+const QString PortKey = QStringLiteral("MQTT/Port");
+const QString UserKey = QStringLiteral("MQTT/User");
+const QString PasswordKey = QStringLiteral("MQTT/Password");
+const QString TlsKey = QStringLiteral("MQTT/TLS");
+const QString CaFileKey = QStringLiteral("MQTT/CAFile");
+const QString TopicKey = QStringLiteral("MQTT/Topic");
+const QString DiscoveryKey = QStringLiteral("MQTT/Discovery");
+const QString DiscoveryPrefixKey = QStringLiteral("MQTT/DiscoveryPrefix");
+
+void LoadSwitch(const SettingsStore &store, const QString &key, bool &value)
+{
+    const QString text = store.GetSetting(PlayerSettingsSection, key).trimmed();
+    if (!text.isEmpty())
+        value = text != u"0" && text.compare(u"false", Qt::CaseInsensitive) != 0;
+}
+
+void LoadText(const SettingsStore &store, const QString &key, QString &value)
+{
+    const QString text = store.GetSetting(PlayerSettingsSection, key).trimmed();
+    if (!text.isEmpty())
+        value = text;
+}
+
+QString SwitchText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The host name as one topic level: no separators, wildcards or other odd characters.
+QString TopicLevel(QString name)
+{
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    return name.isEmpty() ? QStringLiteral("player") : name;
+}
+
+} // namespace
+
+QString MqttSettings::EffectiveTopic() const
+{
+    return Topic.isEmpty() ? QStringLiteral("qpz/") + TopicLevel(QSysInfo::machineHostName())
+                           : Topic;
+}
+
+MqttSettings MqttSettings::Load()
+{
+    const SettingsStore store(AppTitle);
+    MqttSettings settings;
+    LoadSwitch(store, EnabledKey, settings.Enabled);
+    LoadText(store, HostKey, settings.Host);
+    bool isNumber = false;
+    const uint port = store.GetSetting(PlayerSettingsSection, PortKey).trimmed().toUInt(&isNumber);
+    if (isNumber && port <= 65535)
+        settings.Port = quint16(port);
+    LoadText(store, UserKey, settings.User);
+    // Spaces may belong to a password.
+    settings.Password = store.GetSetting(PlayerSettingsSection, PasswordKey);
+    LoadSwitch(store, TlsKey, settings.Tls);
+    LoadText(store, CaFileKey, settings.CaFile);
+    LoadText(store, TopicKey, settings.Topic);
+    // A base topic ends without "/", and wildcards cannot be published to.
+    while (settings.Topic.endsWith(u'/'))
+        settings.Topic.chop(1);
+    if (settings.Topic.contains(u'#') || settings.Topic.contains(u'+'))
+        settings.Topic.clear();
+    LoadSwitch(store, DiscoveryKey, settings.Discovery);
+    LoadText(store, DiscoveryPrefixKey, settings.DiscoveryPrefix);
+    return settings;
+}
+
+void MqttSettings::Save() const
+{
+    SettingsStore store(AppTitle);
+    store.SaveSetting(PlayerSettingsSection, EnabledKey, SwitchText(Enabled));
+    store.SaveSetting(PlayerSettingsSection, HostKey, Host);
+    store.SaveSetting(PlayerSettingsSection, PortKey, Port ? QString::number(Port) : QString());
+    store.SaveSetting(PlayerSettingsSection, UserKey, User);
+    store.SaveSetting(PlayerSettingsSection, PasswordKey, Password);
+    store.SaveSetting(PlayerSettingsSection, TlsKey, SwitchText(Tls));
+    store.SaveSetting(PlayerSettingsSection, CaFileKey, CaFile);
+    store.SaveSetting(PlayerSettingsSection, TopicKey, Topic);
+    store.SaveSetting(PlayerSettingsSection, DiscoveryKey, SwitchText(Discovery));
+    store.SaveSetting(PlayerSettingsSection, DiscoveryPrefixKey, DiscoveryPrefix);
+}
