@@ -55,7 +55,9 @@ double StateRoundTripP99(quint16 port)
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     socket.waitForConnected(5000);
-    const QByteArray request = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    // The host with its port, as a browser sends it: the remote refuses any other.
+    const QByteArray request
+        = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n";
     std::vector<double> times;
     for (int i = 0; i < 2000; ++i) {
         const double start = NowMs();
