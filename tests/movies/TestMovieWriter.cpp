@@ -3,6 +3,7 @@
 
 #include "Recorders.h"
 
+#include "movies/MovieList.h"
 #include "movies/MovieWriter.h"
 #include "movies/modQLM.h"
 
@@ -86,7 +87,10 @@ void TestMovieWriter::neverReplacesAFile()
         QVERIFY(recording.Finish(10, &error));
         made << QFileInfo(recording.FilePath()).fileName();
     }
-    QCOMPARE(made, QStringList({ "Film (2).qlm", "Film (3).qlm" }));
+    QCOMPARE(made, QStringList({ "Film-2.qlm", "Film-3.qlm" }));
+    // Each can be chosen in the movie list, whose items end in "(file)".
+    for (const QString &file : made)
+        QCOMPARE(MovieListKey(QStringLiteral("neu (%1)").arg(file)), file);
     QVERIFY(existing.open(QIODevice::ReadOnly));
     QCOMPARE(existing.readAll(), QByteArray("# name = alt\r\n"));
 

@@ -3,7 +3,6 @@
 #include "import/Quantizer.h"
 #include "movies/MovieWriter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,8 +10,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr int MaxFreeNameNumber = 1000;
 
 bool WriteMovie(MovieWriter &writer, const ImportedMovie &movie, QString *error)
 {
@@ -101,17 +98,8 @@ bool SaveMovieAs(const ImportedMovie &movie, const QString &path, const QString 
 bool SaveMovieInFolder(const ImportedMovie &movie, const QString &folder, const QString &baseName,
                        const QString &movieName, QString *savedPath, QString *error)
 {
-    // A free name of its own, "name-2" and on: the movie list reads a file's name from the
-    // last "(" of its item, so the writer's "name (2)" could not be chosen there. The writer
-    // still never replaces a file that appears meanwhile.
-    const QDir dir(folder);
-    QString freeName = baseName;
-    for (int number = 2; QFileInfo::exists(dir.filePath(freeName + QStringLiteral(".qlm")))
-         && number <= MaxFreeNameNumber;
-         ++number)
-        freeName = QStringLiteral("%1-%2").arg(baseName).arg(number);
     MovieWriter writer;
-    if (!writer.Create(folder, freeName, movieName, error) || !WriteMovie(writer, movie, error))
+    if (!writer.Create(folder, baseName, movieName, error) || !WriteMovie(writer, movie, error))
         return false;
     if (savedPath)
         *savedPath = writer.FilePath();

@@ -19,9 +19,10 @@ bool MovieWriter::Create(const QString &folder, const QString &baseName, const Q
 {
     const QDir dir(folder);
     for (int attempt = 1; attempt <= MaxNameAttempts; ++attempt) {
-        const QString name = attempt == 1
-            ? baseName + QStringLiteral(".qlm")
-            : QStringLiteral("%1 (%2).qlm").arg(baseName).arg(attempt);
+        // "name-2", not "name (2)": the movie list takes a file's name from the last "(" of
+        // its item, so a file name with parentheses could not be chosen there.
+        const QString name = attempt == 1 ? baseName + QStringLiteral(".qlm")
+                                          : QStringLiteral("%1-%2.qlm").arg(baseName).arg(attempt);
         m_file.setFileName(dir.filePath(name));
         // NewOnly fails when the file exists, even when it appeared a moment ago.
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {

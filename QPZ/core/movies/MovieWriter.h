@@ -11,8 +11,8 @@
 class MovieWriter
 {
 public:
-    // Creates a new movie in folder named after baseName (".qlm" appended, then " (2)",
-    // " (3)"... before it while the name is taken). An existing file is never opened, let alone
+    // Creates a new movie in folder named after baseName (".qlm" appended, then "-2",
+    // "-3"... before it while the name is taken). An existing file is never opened, let alone
     // replaced. False with the reason when no file could be created.
     bool Create(const QString &folder, const QString &baseName, const QString &movieName,
                 QString *error);
