@@ -5,6 +5,7 @@
 // shown or superseded by a newer one read in the same batch (the input shows only the newest);
 // loss is what was never taken.
 
+#include "FreePorts.h"
 #include "LedNet/LedPackets.h"
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
@@ -24,6 +25,9 @@
 #include <thread>
 
 namespace {
+
+// The colour of a lit LED in the packets sent.
+constexpr QRgb Lit = qRgb(255, 255, 255);
 
 constexpr int Window = 32; // frames in flight
 constexpr double RunMs = 2000;
@@ -45,13 +49,6 @@ private:
     long long m_shown = 0;
     const quint64 m_droppedBefore = DroppedUdpFrames();
 };
-
-quint16 FreePort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
 
 using PacketBuilder = std::function<void(const LedFrame &, quint8 sequence, QByteArray &)>;
 
@@ -108,21 +105,20 @@ int main(int argc, char *argv[])
     UdpFrameInput input;
     LedInputSettings settings;
     settings.Ddp = settings.E131 = true;
-    settings.DdpPort = FreePort();
-    settings.E131Port = FreePort();
+    settings.DdpPort = FreeUdpPort();
+    settings.E131Port = FreeUdpPort();
     settings.E131Multicast = false; // loopback only
     input.ApplyLedInputSettings(settings);
 
-    const QRgb lit = qRgb(255, 255, 255);
     Measure("e131", settings.E131Port,
-            [lit](const LedFrame &frame, quint8 sequence, QByteArray &packet) {
+            [](const LedFrame &frame, quint8 sequence, QByteArray &packet) {
                 E131Header header;
                 header.Sequence = sequence;
-                BuildE131Packet(frame, lit, header, packet);
+                BuildE131Packet(frame, Lit, header, packet);
             });
     Measure("ddp", settings.DdpPort,
-            [lit](const LedFrame &frame, quint8 sequence, QByteArray &packet) {
-                BuildDdpPacket(frame, lit, quint8(sequence % 15 + 1), packet);
+            [](const LedFrame &frame, quint8 sequence, QByteArray &packet) {
+                BuildDdpPacket(frame, Lit, quint8(sequence % 15 + 1), packet);
             });
     return 0;
 }

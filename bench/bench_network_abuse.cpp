@@ -9,6 +9,7 @@
 //  udp_flood_valid_frames_pct      of those valid frames, the share seen at the UDP output
 #include "RunningPlayer.h"
 
+#include "FreePorts.h"
 #include "config/ConfigRecord.h"
 
 #include <QCoreApplication>
@@ -155,13 +156,6 @@ void UdpFlood(RunningPlayer &player, quint16 inputPort, QUdpSocket &output)
     collect();
     std::printf("udp_flood_rss_mb: %.1f MB\n", player.PeakRssKb() / 1024.0);
     std::printf("udp_flood_valid_frames_pct: %.1f %%\n", 100.0 * shown.size() / frames);
-}
-
-quint16 FreeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A switch changed through the line remote (port 1930) until the web remote's live view hears
 // of it: the player's state, the remote control and the web server in one process, wired as
 // the player wires them. The figure is the 99th percentile of many changes.
+#include "FreePorts.h"
 #include "app/EngineWiring.h"
 #include "config/ConfigRecord.h"
 #include "line/RemoteControl.h"
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
 
@@ -24,13 +24,6 @@
 namespace {
 
 constexpr int Changes = 1000;
-
-quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 } // namespace
 
@@ -52,7 +45,7 @@ int main(int argc, char *argv[])
     player.Notices = &shared.Notices();
     WebServer server(player);
     WebSettings settings;
-    settings.Port = FreePort();
+    settings.Port = FreeTcpPort();
     if (!server.Start(settings))
         return 1;
 

@@ -1,5 +1,6 @@
 // The web remote in one process: a 50 fps movie plays while a WebSocket client counts the
 // frames of the live view, then GET /api/state is timed over a kept connection.
+#include "FreePorts.h"
 #include "config/ConfigRecord.h"
 #include "movies/PlayMovie.h"
 #include "playback/NotifyPlayer.h"
@@ -12,7 +13,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebSocket>
@@ -24,13 +24,6 @@
 namespace {
 
 constexpr int MovieFrames = 250; // 5 s at 50 fps
-
-quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QString WriteMovie(const QTemporaryDir &folder)
 {
@@ -98,7 +91,7 @@ int main(int argc, char *argv[])
     player.Notices = &notices;
     WebServer server(player);
     WebSettings settings;
-    settings.Port = FreePort();
+    settings.Port = FreeTcpPort();
     if (!server.Start(settings))
         return 1;
 

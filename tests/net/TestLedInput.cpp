@@ -2,6 +2,7 @@
 // packets, the takeover time-out that hands the display back to the playlist, and floods of
 // frames in either format.
 #include "../common/Recorders.h"
+#include "FreePorts.h"
 #include "LedNet/LedPackets.h"
 #include "net/DatagramBatchReader.h"
 #include "net/LedInputSettings.h"
@@ -19,13 +20,6 @@
 #include <optional>
 
 namespace {
-
-quint16 FreePort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
 
 LedFrame Lit(std::initializer_list<std::pair<int, int>> pixels)
 {
@@ -101,9 +95,9 @@ private slots:
         Config.InputMode = InputModeNames[1];
         CurrentFrame.Clear();
         m_settings = LedInputSettings();
-        m_settings.DdpPort = FreePort();
-        m_settings.E131Port = FreePort();
-        m_settings.ArtNetPort = FreePort();
+        m_settings.DdpPort = FreeUdpPort();
+        m_settings.E131Port = FreeUdpPort();
+        m_settings.ArtNetPort = FreeUdpPort();
         // Joining a group would announce it on the network; the tests stay on loopback.
         m_settings.E131Multicast = false;
     }
@@ -187,7 +181,7 @@ private slots:
         QCOMPARE(input.LedInput().ArtNetPort(), m_settings.ArtNetPort);
         QCOMPARE(input.LedInput().E131Port(), quint16(0));
         m_settings.Ddp = false;
-        m_settings.ArtNetPort = FreePort();
+        m_settings.ArtNetPort = FreeUdpPort();
         input.ApplyLedInputSettings(m_settings);
         QCOMPARE(input.LedInput().DdpPort(), quint16(0));
         QCOMPARE(input.LedInput().ArtNetPort(), m_settings.ArtNetPort);
@@ -308,7 +302,7 @@ private slots:
         RecordingSimulation simulation;
         RecordingStatus status;
         UdpFrameInput input;
-        const quint16 port = FreePort();
+        const quint16 port = FreeUdpPort();
         input.Bind(port);
         input.FollowInputMode();
         QUdpSocket sender;
@@ -351,7 +345,7 @@ private slots:
         RecordingSimulation simulation;
         RecordingStatus status;
         UdpFrameInput input;
-        const quint16 port = FreePort();
+        const quint16 port = FreeUdpPort();
         input.Bind(port);
         input.FollowInputMode();
         QUdpSocket sender;
@@ -382,7 +376,7 @@ private slots:
         SaveLedInputSettings(m_settings);
         RecordingSimulation simulation;
         UdpFrameInput input;
-        const quint16 ownPort = FreePort();
+        const quint16 ownPort = FreeUdpPort();
         input.Bind(ownPort);
         input.FollowInputMode();
         const quint16 port = protocol == "DDP" ? m_settings.DdpPort : ownPort;

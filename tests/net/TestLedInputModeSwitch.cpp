@@ -5,6 +5,7 @@
 
 #include "RunningPlayer.h"
 
+#include "FreePorts.h"
 #include "config/ConfigRecord.h"
 
 #include <QFile>
@@ -15,13 +16,6 @@
 namespace {
 
 constexpr quint16 RemotePort = 1930;
-
-quint16 FreeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
 
 // Whether any socket of this machine is bound to the UDP port (IPv4).
 bool UdpPortBound(quint16 port)

@@ -4,9 +4,10 @@
 // movie plays and is held back.
 #include "RemoteClient.h"
 
-#include "PrivatePulse.h"
 #include "PlayerEnvironment.h"
+#include "PrivatePulse.h"
 
+#include "FreePorts.h"
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
 
@@ -39,13 +40,6 @@ QByteArray OutputOf(const QByteArray &datagram)
     for (int k = 12; k < 156; ++k)
         packet += char(datagram[k] != 0);
     return packet;
-}
-
-quint16 FreeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
 }
 
 void WriteFile(const QString &path, const QByteArray &bytes)

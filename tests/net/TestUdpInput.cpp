@@ -1,6 +1,7 @@
 // The UDP frame input in-process: which datagrams become frames, where their pixels land, and
 // the "Init" it sends itself when bound.
 #include "../common/Recorders.h"
+#include "FreePorts.h"
 #include "net/UdpFrameInput.h"
 
 #include <QUdpSocket>
@@ -19,13 +20,6 @@ QByteArray Datagram(int size = UdpFrameInput::PacketSize)
     pixels[143] = '\x80';
     bytes += pixels;
     return bytes + QByteArray(size - bytes.size(), '\x7F');
-}
-
-quint16 FreePort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
 }
 
 LedFrame Expected()
@@ -72,7 +66,7 @@ private slots:
         RecordingLog log;
         RecordingSimulation simulation;
         UdpFrameInput input;
-        const quint16 port = FreePort();
+        const quint16 port = FreeUdpPort();
         input.Bind(port);
         // Its own "Init" arrives first and changes nothing.
         QTRY_VERIFY(log.Lines.contains("Recv: Init"));

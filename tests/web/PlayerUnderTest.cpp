@@ -1,5 +1,6 @@
 #include "PlayerUnderTest.h"
 
+#include "FreePorts.h"
 #include "PlayerEnvironment.h"
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
@@ -57,15 +57,8 @@ QByteArray OtherMovie()
 
 } // namespace
 
-quint16 PlayerUnderTest::FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 PlayerUnderTest::PlayerUnderTest(const Options &options)
-    : m_options(options), m_port(options.Port ? options.Port : FreePort())
+    : m_options(options), m_port(options.Port ? options.Port : FreeTcpPort())
 {
     QFile::copy(QStringLiteral(QPZ_BIN_DIR "/qpz"), m_folder.filePath("qpz"));
     QFile::copy(QStringLiteral(QPZ_BIN_DIR "/QPZ.bdf"), m_folder.filePath("QPZ.bdf"));

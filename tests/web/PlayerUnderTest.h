@@ -54,8 +54,6 @@ public:
                const QList<QByteArray> &headers = {}) const;
     QJsonObject State() const { return Http("GET", QStringLiteral("/api/state")).Json(); }
 
-    static quint16 FreePort();
-
 private:
     Options m_options;
     QTemporaryDir m_folder;

@@ -1,8 +1,8 @@
 #include "MqttBroker.h"
+#include "FreePorts.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -14,13 +14,6 @@
 namespace {
 
 constexpr int WaitMs = 10000;
-
-quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // A broker or client of a test that crashed ends with it.
 void EndWithParent(QProcess &process)
@@ -37,7 +30,7 @@ bool Listening(quint16 port)
 
 } // namespace
 
-MqttBroker::MqttBroker(const Options &options) : m_options(options), m_port(FreePort())
+MqttBroker::MqttBroker(const Options &options) : m_options(options), m_port(FreeTcpPort())
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     EndWithParent(m_process);
