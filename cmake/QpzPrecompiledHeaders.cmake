@@ -30,10 +30,6 @@ function(qpz_add_precompiled_headers name visibility)
     target_include_directories(${name} SYSTEM PRIVATE
       $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
-  # Without its build time inside, the header is the same bytes for the same sources, so a
-  # compiler cache recognises the files compiled with it.
-  target_compile_options(${name} PRIVATE
-    $<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>)
   target_precompile_headers(${name} PRIVATE
     <algorithm> <array> <functional> <memory> <optional> <span> <vector>
     <QtCore>

@@ -4,7 +4,7 @@
 # "build", only those the build needs (run-tests.sh installs the others beside the build).
 set -euo pipefail
 build_packages=(
-  cmake ninja-build g++ pkg-config ccache lld-14
+  cmake ninja-build g++ pkg-config lld-14
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libbenchmark-dev clang-14 libfuzzer-14-dev libclang-rt-14-dev
   libpulse-dev libfftw3-dev

@@ -7,14 +7,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-asan"
-source "$root/scripts/compiler-cache.sh"
 # -O1 and line tables only: what the sanitizers' reports need, at a fraction of the compile time.
 flags="-O1 -gline-tables-only -DNDEBUG"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
     -DQPZ_ASAN=ON -DQPZ_UBSAN=ON -DQPZ_FUZZ=ON \
-    -DQPZ_BUILD_BENCH=OFF "${cache_flags[@]}" >/dev/null
+    -DQPZ_BUILD_BENCH=OFF >/dev/null
 fi
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
