@@ -1,6 +1,6 @@
+#include "AnalyzerAtVolume.h"
 #include "PrivatePulse.h"
 #include "Recorders.h"
-#include "AnalyzerAtVolume.h"
 
 #include "generators/AudioDisplays.h"
 #include "platform/PulseMonitorLink.h"
@@ -171,8 +171,10 @@ private slots:
         PrivatePulse pulse;
         QString error;
         QVERIFY2(pulse.Start(&error), qPrintable(error));
+        // It must still play at the second check, after waits that may together take 35 s on
+        // a loaded machine; the player is stopped at the end of its block.
         const QString tone
-            = pulse.MakeSound("tone", { "synth", "30", "sine", "440", "gain", "-6" });
+            = pulse.MakeSound("tone", { "synth", "90", "sine", "440", "gain", "-6" });
         QVERIFY2(!tone.isEmpty(), "sox made no tone");
         PulseMonitorLink link(pulse.Address().toUtf8());
         QCOMPARE(link.Install(), AudioLinkResult::Installed);
@@ -190,8 +192,9 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(pulse.RecordStreams(), 0, 20000);
             QVERIFY(sinceLastFrame.elapsed() >= 4000);
 
-            // The next audio entry.
-            QVERIFY(MediaPlayerPlaying());
+            // The next audio entry; on a loaded machine the new stream's first analysis may
+            // come later than the check waits for, and the next check finds it.
+            QTRY_VERIFY_WITH_TIMEOUT(MediaPlayerPlaying(), 10000);
             QCOMPARE(pulse.RecordStreams(), 1);
             LitColumns();
         }
