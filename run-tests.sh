@@ -6,9 +6,8 @@
 # On two cores the machine is kept busy by running what mostly waits beside what computes: the
 # packages only the tests need are installed while the program builds, the suite (which spends
 # most of its time waiting for players, sockets and timers) runs while the sanitizer build
-# compiles, the fuzz targets run while the sanitizer suite waits, and the package test (which
-# fetches and installs Debian packages into a chroot) runs beside all of it. Output of a stage
-# run beside another follows when it ends.
+# compiles, and the package test (which fetches and installs Debian packages into a chroot) runs
+# beside all of it. Output of a stage run beside another follows when it ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 started=$SECONDS
@@ -56,8 +55,9 @@ beside "package test" bash -c "cd '$root/build' && ctest --output-on-failure -L 
 beside "tests" bash -c "cd '$root/build' && ctest --output-on-failure -j2 -LE package"
 stage "sanitizer build" "$root/scripts/sanitizer-build.sh"
 joined "tests"
-beside "fuzz" "$root/fuzz/run" 30
+# The sanitizer suite has the cores to itself: its timing checks on instrumented code do not
+# hold beside fuzzers that keep both cores busy.
 stage "sanitizer tests" "$root/scripts/sanitizer-tests.sh" --no-build
-joined "fuzz"
+stage "fuzz" "$root/fuzz/run" 30
 joined "package test"
 echo "total: $((SECONDS - started)) s"
