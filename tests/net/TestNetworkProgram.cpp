@@ -229,19 +229,26 @@ private slots:
         wrongMagic[0] = 0;
         QByteArray swappedSizes = Frame(2);
         swappedSizes.replace(8, 4, QByteArray::fromHex("00080012"));
-        const QList<QByteArray> sent
-            = { Frame(3), wrongMagic, swappedSizes, Frame(4).left(155), Frame(5, 200), Frame(6) };
+        // Frames that the player reads in one go are shown as one, the newest: each frame is
+        // sent once the one before it came out, so that a busy machine shows all of them.
+        const QList<std::pair<QByteArray, bool>> sent = {
+            { Frame(3), true },        { wrongMagic, false },     { swappedSizes, false },
+            { Frame(4).left(155), false }, { Frame(5, 200), true }, { Frame(6), true },
+        };
         QUdpSocket sender;
-        for (const QByteArray &datagram : sent) {
-            sender.writeDatagram(datagram, QHostAddress::LocalHost, m_inputPort);
-            QTest::qWait(20);
-        }
-        const QList<QByteArray> expected
-            = { OutputOf(Frame(3)), OutputOf(Frame(5, 200)), OutputOf(Frame(6)) };
         QList<QByteArray> received;
-        QTRY_VERIFY_WITH_TIMEOUT((received += Received()).size() >= 3, 10000);
+        for (const auto &[datagram, isFrame] : sent) {
+            const qsizetype before = received.size();
+            sender.writeDatagram(datagram, QHostAddress::LocalHost, m_inputPort);
+            if (isFrame)
+                QTRY_VERIFY_WITH_TIMEOUT((received += Received()).size() > before, 10000);
+            else
+                QTest::qWait(20);
+        }
         QTest::qWait(200);
         received += Received();
+        const QList<QByteArray> expected
+            = { OutputOf(Frame(3)), OutputOf(Frame(5, 200)), OutputOf(Frame(6)) };
         QCOMPARE(received, expected);
 
         // The reply to toggleplay comes once playback has stopped.
