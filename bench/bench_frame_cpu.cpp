@@ -1,7 +1,11 @@
 // The cost of a frame: a 20 fps movie played headless into the UDP output plug-in, aimed at a
 // receiver on loopback, three times; printed is the median of the GUI thread's CPU time per
 // frame the receiver got:
-//  frame_cpu_us   the pacing thread set up as the player does (real-time priority when granted)
+//  frame_cpu_us         the pacing thread set up as the player does (real-time priority when
+//                       granted)
+//  frame_cpu_floor_us   what the same machine charges for the physical minimum of a frame, timed
+//                       beside each run: a bare loop that sleeps on the deadline timer and sends
+//                       one datagram of a frame's size, with no event loop and no player
 // "--seconds N" shortens each run (default 30); "--suffix TEXT" appends TEXT to the figure's
 // name (for a second run without privileges).
 
@@ -13,6 +17,7 @@
 #include "log/UserMessages.h"
 #include "movies/PlayMovie.h"
 #include "platform/PacingPriority.h"
+#include "timing/DeadlineTimer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,6 +87,40 @@ private:
     std::jthread m_thread;
 };
 
+// The floor's CPU time per frame for the given number of frames at FrameMs.
+double FloorCpuUs(int frames, quint16 port)
+{
+    const auto timer = DeadlineTimer::Create();
+    const int sender = socket(AF_INET, SOCK_DGRAM, 0);
+    if (!timer || sender < 0)
+        return 0;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const char frame[156] = {};
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    qint64 deadlineNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    const double cpuBefore = ThreadCpuUs();
+    for (int f = 0; f < frames; ++f) {
+        deadlineNs += qint64(FrameMs) * 1000000;
+        timer->Arm(deadlineNs);
+        timer->SleepUntilExpiry();
+        sendto(sender, frame, sizeof frame, 0, reinterpret_cast<sockaddr *>(&address),
+               sizeof address);
+    }
+    const double cpu = ThreadCpuUs() - cpuBefore;
+    close(sender);
+    return cpu / frames;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 bool WriteMovie(const QString &path, int frames)
 {
     QByteArray movie = "# name = Frame cost\n";
@@ -132,6 +171,7 @@ int main(int argc, char *argv[])
     const PacingPriority priority = RequestPacingPriority(true);
 
     std::vector<double> perFrame;
+    std::vector<double> floorPerFrame;
     for (int run = 0; run < Runs; ++run) {
         const long framesBefore = receiver.Count();
         const double cpuBefore = ThreadCpuUs();
@@ -142,12 +182,13 @@ int main(int argc, char *argv[])
         if (frames <= 0)
             return 1;
         perFrame.push_back(cpu / double(frames));
-        std::fprintf(stderr, "frame cost run %d: %ld frames, %.1f us each\n", run + 1, frames,
-                     perFrame.back());
+        floorPerFrame.push_back(FloorCpuUs(int(frames), receiver.Port()));
+        std::fprintf(stderr, "frame cost run %d: %ld frames, %.1f us each, floor %.1f us\n",
+                     run + 1, frames, perFrame.back(), floorPerFrame.back());
     }
     StopPluginSlots();
-    std::sort(perFrame.begin(), perFrame.end());
-    std::printf("frame_cpu_us%s: %.1f us\n", suffix.constData(), perFrame[perFrame.size() / 2]);
+    std::printf("frame_cpu_us%s: %.1f us\n", suffix.constData(), Median(perFrame));
+    std::printf("frame_cpu_floor_us%s: %.1f us\n", suffix.constData(), Median(floorPerFrame));
     std::printf("frame_cpu_scheduling%s: %s\n", suffix.constData(),
                 qPrintable(priority.Description));
     return 0;

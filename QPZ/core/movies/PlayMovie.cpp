@@ -68,16 +68,14 @@ MovieOutcome PlayMovie(const QString &Name, int Boost, int Repetitions)
             if (f > MovieFrameCount)
                 break;
             CurrentFrame = MovieFrames[f];
-            OutputFrame(false, false);
-            QCoreApplication::processEvents();
-            if (AbortItem)
-                return MovieOutcome::Played;
-            if (f > MovieFrameCount)
-                break; // a nested play replaced the movie while events were handled
             const double displayMs = MovieDurations[size_t(f)] * factor;
+            OutputFrame(false, false);
+            // Events are handled while the frame shows, by the wait; a frame of no time still
+            // lets them in. A stop seen there must not let one more frame out.
             if (displayMs > 0)
                 pacer.WaitFrameEnd(displayMs, Aborted);
-            // The wait handles events too: a stop seen there must not let one more frame out.
+            else
+                QCoreApplication::processEvents();
             if (AbortItem)
                 return MovieOutcome::Played;
         }
