@@ -34,3 +34,22 @@ void SettingsStore::SaveSetting(const QString &Section, const QString &Key, cons
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, m_appName);
     settings.setValue(KeyPath(Section, Key), Value);
 }
+
+bool SettingsStore::GetSwitch(const QString &Section, const QString &Key, bool Default) const
+{
+    const QString text = GetSetting(Section, Key).trimmed().toLower();
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    if (isNumber)
+        return number != 0;
+    if (text == u"true" || text == u"on" || text == u"yes")
+        return true;
+    if (text == u"false" || text == u"off" || text == u"no")
+        return false;
+    return Default;
+}
+
+void SettingsStore::SaveSwitch(const QString &Section, const QString &Key, bool On)
+{
+    SaveSetting(Section, Key, On ? QStringLiteral("1") : QStringLiteral("0"));
+}

@@ -19,6 +19,12 @@ public:
                        const QString &Default = {}) const;
     void SaveSetting(const QString &Section, const QString &Key, const QString &Value);
 
+    // An on/off setting, stored as "1" or "0". Read are numbers by their value (0 is off) and
+    // the words true/false, on/off and yes/no in any case, as a hand-edited file may hold them;
+    // anything else, or no value, gives Default.
+    bool GetSwitch(const QString &Section, const QString &Key, bool Default) const;
+    void SaveSwitch(const QString &Section, const QString &Key, bool On);
+
 private:
     QString m_appName;
 };

@@ -5,8 +5,6 @@
 #include "log/UserMessages.h"
 #include "util/TextNumbers.h"
 
-#include <climits>
-
 namespace {
 
 // The stored number when it is one and lies in min..max, else fallback.
@@ -21,7 +19,7 @@ int Number(const SettingsStore &store, const char *key, int min, int max, int fa
 
 bool Switch(const SettingsStore &store, const char *key, bool fallback = false)
 {
-    return Number(store, key, INT_MIN, INT_MAX, fallback) != 0;
+    return store.GetSwitch(PlayerSettingsSection, QLatin1String(key), fallback);
 }
 
 void Put(SettingsStore &store, const char *key, int value)

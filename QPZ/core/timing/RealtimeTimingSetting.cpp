@@ -3,8 +3,6 @@
 #include "config/SettingsStore.h"
 #include "log/UserMessages.h"
 
-#include <QStringList>
-
 namespace {
 
 const QString RealtimeTimingKey = QStringLiteral("RealtimeTiming");
@@ -13,16 +11,10 @@ const QString RealtimeTimingKey = QStringLiteral("RealtimeTiming");
 
 bool LoadRealtimeTiming()
 {
-    const QString setting
-        = SettingsStore(AppTitle)
-              .GetSetting(PlayerSettingsSection, RealtimeTimingKey, QStringLiteral("1"))
-              .trimmed()
-              .toLower();
-    return !QStringList { "0", "false", "off", "no" }.contains(setting);
+    return SettingsStore(AppTitle).GetSwitch(PlayerSettingsSection, RealtimeTimingKey, true);
 }
 
 void SaveRealtimeTiming(bool wanted)
 {
-    SettingsStore(AppTitle).SaveSetting(PlayerSettingsSection, RealtimeTimingKey,
-                                        wanted ? QStringLiteral("1") : QStringLiteral("0"));
+    SettingsStore(AppTitle).SaveSwitch(PlayerSettingsSection, RealtimeTimingKey, wanted);
 }

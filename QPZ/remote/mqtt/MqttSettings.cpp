@@ -21,9 +21,7 @@ const QString DiscoveryPrefixKey = QStringLiteral("MQTT/DiscoveryPrefix");
 
 void LoadSwitch(const SettingsStore &store, const QString &key, bool &value)
 {
-    const QString text = store.GetSetting(PlayerSettingsSection, key).trimmed();
-    if (!text.isEmpty())
-        value = text != u"0" && text.compare(u"false", Qt::CaseInsensitive) != 0;
+    value = store.GetSwitch(PlayerSettingsSection, key, value);
 }
 
 void LoadText(const SettingsStore &store, const QString &key, QString &value)
@@ -31,11 +29,6 @@ void LoadText(const SettingsStore &store, const QString &key, QString &value)
     const QString text = store.GetSetting(PlayerSettingsSection, key).trimmed();
     if (!text.isEmpty())
         value = text;
-}
-
-QString SwitchText(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 // The host name as one topic level: no separators, wildcards or other odd characters.
@@ -82,14 +75,14 @@ MqttSettings MqttSettings::Load()
 void MqttSettings::Save() const
 {
     SettingsStore store(AppTitle);
-    store.SaveSetting(PlayerSettingsSection, EnabledKey, SwitchText(Enabled));
+    store.SaveSwitch(PlayerSettingsSection, EnabledKey, Enabled);
     store.SaveSetting(PlayerSettingsSection, HostKey, Host);
     store.SaveSetting(PlayerSettingsSection, PortKey, Port ? QString::number(Port) : QString());
     store.SaveSetting(PlayerSettingsSection, UserKey, User);
     store.SaveSetting(PlayerSettingsSection, PasswordKey, Password);
-    store.SaveSetting(PlayerSettingsSection, TlsKey, SwitchText(Tls));
+    store.SaveSwitch(PlayerSettingsSection, TlsKey, Tls);
     store.SaveSetting(PlayerSettingsSection, CaFileKey, CaFile);
     store.SaveSetting(PlayerSettingsSection, TopicKey, Topic);
-    store.SaveSetting(PlayerSettingsSection, DiscoveryKey, SwitchText(Discovery));
+    store.SaveSwitch(PlayerSettingsSection, DiscoveryKey, Discovery);
     store.SaveSetting(PlayerSettingsSection, DiscoveryPrefixKey, DiscoveryPrefix);
 }

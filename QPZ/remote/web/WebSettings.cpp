@@ -16,9 +16,7 @@ WebSettings WebSettings::Load()
 {
     const SettingsStore store(AppTitle);
     WebSettings settings;
-    const QString enabled = store.GetSetting(PlayerSettingsSection, EnabledKey).trimmed();
-    if (!enabled.isEmpty())
-        settings.Enabled = enabled != u"0" && enabled.compare(u"false", Qt::CaseInsensitive) != 0;
+    settings.Enabled = store.GetSwitch(PlayerSettingsSection, EnabledKey, settings.Enabled);
     bool isNumber = false;
     const uint port = store.GetSetting(PlayerSettingsSection, PortKey).trimmed().toUInt(&isNumber);
     if (isNumber && port >= 1 && port <= 65535)
@@ -36,8 +34,7 @@ WebSettings WebSettings::Load()
 void WebSettings::Save() const
 {
     SettingsStore store(AppTitle);
-    store.SaveSetting(PlayerSettingsSection, EnabledKey,
-                      Enabled ? QStringLiteral("1") : QStringLiteral("0"));
+    store.SaveSwitch(PlayerSettingsSection, EnabledKey, Enabled);
     store.SaveSetting(PlayerSettingsSection, PortKey, QString::number(Port));
     store.SaveSetting(PlayerSettingsSection, AddressKey, Address);
     store.SaveSetting(PlayerSettingsSection, MaxUploadKey, QString::number(MaxUploadMiB));
