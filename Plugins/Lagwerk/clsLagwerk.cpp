@@ -61,6 +61,15 @@ bool clsLagwerk::OutputToDevice(const LedFrame &OutputData)
     return true;
 }
 
+bool clsLagwerk::Standby()
+{
+    QString error;
+    if (IsTarget(UsePlugin) && !m_plugins[UsePlugin].Instance->Standby(&error))
+        throw std::runtime_error(
+            (m_plugins[UsePlugin].DisplayName + QStringLiteral(": ") + error).toStdString());
+    return false;
+}
+
 bool clsLagwerk::SetClock(bool)
 {
     return false;

@@ -40,6 +40,8 @@ public:
     Q_INVOKABLE bool Configure();
     Q_INVOKABLE bool Init(const QString &CallingAppTitle, const QString &MyFilename);
     Q_INVOKABLE bool Term();
+    // Passed on to the target, which would otherwise go on repeating what it was given.
+    Q_INVOKABLE bool Standby();
 
     // Its own plug-in list, loaded by Init; slot 0 stays empty.
     const PluginSlots &LoadedPlugins() const { return m_plugins; }

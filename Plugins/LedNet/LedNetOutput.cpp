@@ -106,15 +106,26 @@ bool LedNetOutput::Init(const QString &CallingAppTitle, const QString &MyFilenam
 bool LedNetOutput::Term()
 {
     m_settings.Save(m_callingAppTitle, m_myFilename);
+    EndStream();
+    m_ready = false;
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.close();
+    return false;
+}
+
+bool LedNetOutput::Standby()
+{
+    EndStream();
+    return false;
+}
+
+void LedNetOutput::EndStream()
+{
     m_repeatTimer.stop();
     if (m_ready && m_holding && !m_destination.isNull())
         for (const QByteArray &packet : StreamEndPackets(m_heldFrame, m_lit))
             m_socket.writeDatagram(packet, m_destination, m_port);
-    m_ready = false;
     m_holding = false;
-    if (m_socket.state() != QAbstractSocket::UnconnectedState)
-        m_socket.close();
-    return false;
 }
 
 void LedNetOutput::ApplySettings()

@@ -30,6 +30,8 @@ public:
     Q_INVOKABLE bool Configure();
     Q_INVOKABLE bool Init(const QString &CallingAppTitle, const QString &MyFilename);
     Q_INVOKABLE bool Term();
+    // Stops repeating the held frame and ends the stream; the next frame starts it again.
+    Q_INVOKABLE bool Standby();
 
 protected:
     // protocol names the warning boxes; protocolSettings follow the common ones in the dialog.
@@ -42,8 +44,8 @@ protected:
     virtual QHostAddress FixedDestination() const { return {}; }
     // Called after the settings were loaded or changed, to take their values.
     virtual void SettingsChanged() { }
-    // The datagrams that tell receivers the stream ends, sent on Term when a frame has been
-    // sent, built from that last frame; none by default.
+    // The datagrams that tell receivers the stream ends, sent on Term and Standby when a frame
+    // has been sent, built from that last frame; none by default.
     virtual QList<QByteArray> StreamEndPackets(const LedFrame &lastFrame, QRgb lit)
     {
         Q_UNUSED(lastFrame);
@@ -60,6 +62,8 @@ private:
     // Builds the datagram of the held frame anew (so sequence numbers count on) and sends it.
     void SendHeldFrame();
     void RepeatDue();
+    // Ends a stream that has begun: no more repeats, and the protocol's end packets.
+    void EndStream();
 
     QString m_pluginName;
     QString m_protocol;

@@ -30,6 +30,12 @@
 //     bool SetClock(bool Enable)                                optional test line
 //     bool SetStrobe(bool Enable)                               optional test line
 //     bool SetOE(bool Enable)                                   optional test line
+//     bool Standby()                                            optional, see below
+//
+// Standby tells a plug-in that its output was switched off: no frames come until the next
+// OutputToDevice. A plug-in that sends on its own in between (a network output that repeats
+// its last frame so that receivers keep it) stops and, where its protocol has one, ends the
+// stream, so the device it drives is free for other sources.
 //
 // Strings may also be taken as QString & (the plug-in then gets the host's copy). The frame is
 // the host's own storage for the duration of the call and must not be changed. Results other

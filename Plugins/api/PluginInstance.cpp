@@ -28,6 +28,7 @@ const std::array<MemberSignature, PluginInstance::MemberCount> Signatures = { {
     { "SetClock", 1, { Arg::Bool }, false },
     { "SetStrobe", 1, { Arg::Bool }, false },
     { "SetOE", 1, { Arg::Bool }, false },
+    { "Standby", 0, {}, false },
 } };
 
 bool Accepts(Arg arg, const QByteArray &type)
@@ -181,4 +182,9 @@ bool PluginInstance::SetStrobe(bool Enable, QString *error)
 bool PluginInstance::SetOE(bool Enable, QString *error)
 {
     return Call(MemberSetOE, QGenericReturnArgument(), error, Q_ARG(bool, Enable));
+}
+
+bool PluginInstance::Standby(QString *error)
+{
+    return Call(MemberStandby, QGenericReturnArgument(), error);
 }

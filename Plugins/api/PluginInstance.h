@@ -38,6 +38,8 @@ public:
     bool SetClock(bool Enable, QString *error = nullptr);
     bool SetStrobe(bool Enable, QString *error = nullptr);
     bool SetOE(bool Enable, QString *error = nullptr);
+    // The output was switched off; plug-ins without it are skipped.
+    bool Standby(QString *error = nullptr);
 
     enum Member {
         MemberPluginName,
@@ -49,6 +51,7 @@ public:
         MemberSetClock,
         MemberSetStrobe,
         MemberSetOE,
+        MemberStandby,
         MemberCount
     };
     bool Offers(Member member) const { return m_methods[member].isValid(); }

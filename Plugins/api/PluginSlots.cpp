@@ -8,12 +8,24 @@
 #include "log/DebugLog.h"
 
 #include <QHash>
+#include <QSet>
 
 PluginSlots Plugins;
 
 namespace {
 
 const QString ActiveKey = QStringLiteral("Active");
+
+QString FailureText(const PluginSlot &slot, const char *member, const QString &error)
+{
+    return QStringLiteral("Plugin '%1': Fehler in %2 (%3)")
+        .arg(slot.DisplayName, QLatin1String(member), error);
+}
+
+void ReportFailure(const PluginSlot &slot, const char *member, const QString &error)
+{
+    HostReportStatus(FailureText(slot, member, error));
+}
 
 // Delivers frames to the slots' plug-ins. A plug-in that fails is reported when it first fails
 // and then only counted, so one that throws on every frame cannot bury the user in news; the
@@ -26,6 +38,7 @@ public:
     void OutputToDevice(int slot, const LedFrame &frame) override
     {
         const PluginSlot &target = Plugins[slot];
+        m_fed.insert(slot);
         QString error;
         if (target.Instance->OutputToDevice(frame, &error))
             return;
@@ -46,22 +59,30 @@ public:
         m_failures.clear();
     }
 
+    // Tells the plug-ins that got frames and whose slot is now switched off.
+    void StandbySwitchedOff()
+    {
+        for (auto it = m_fed.begin(); it != m_fed.end();) {
+            const int slot = *it;
+            if (slot < Config.PluginActive.size() && Config.PluginActive[slot]) {
+                ++it;
+                continue;
+            }
+            it = m_fed.erase(it);
+            QString error;
+            if (!Plugins[slot].Instance->Standby(&error))
+                ReportFailure(Plugins[slot], "Standby", error);
+        }
+    }
+
+    void ForgetFedSlots() { m_fed.clear(); }
+
 private:
     QHash<int, qint64> m_failures;
+    QSet<int> m_fed; // slots given a frame since they were last switched off
 };
 
 SlotOutput slotOutput;
-
-QString FailureText(const PluginSlot &slot, const char *member, const QString &error)
-{
-    return QStringLiteral("Plugin '%1': Fehler in %2 (%3)")
-        .arg(slot.DisplayName, QLatin1String(member), error);
-}
-
-void ReportFailure(const PluginSlot &slot, const char *member, const QString &error)
-{
-    HostReportStatus(FailureText(slot, member, error));
-}
 
 } // namespace
 
@@ -109,7 +130,13 @@ void StopPluginSlots()
     }
     SetPluginSink(nullptr);
     slotOutput.LogFailures();
+    slotOutput.ForgetFedSlots();
     Plugins.clear();
+}
+
+void StandbySwitchedOffSlots()
+{
+    slotOutput.StandbySwitchedOff();
 }
 
 void ConfigurePlugin(int slot)

@@ -50,6 +50,7 @@ void PlugInEngineSteps(Shell &shell, PlaylistModel &playlist, PlaylistRunner &ru
     hooks.CloseDisplayServer = [] { DisconnectTafelwerk(); };
     hooks.ShutdownPlugins = [] { StopPluginSlots(); };
     ConfigHooks().FollowDisplayServer = [] { FollowTafelwerkSettings(); };
+    ConfigHooks().FollowOutputSlots = [] { StandbySwitchedOffSlots(); };
 }
 
 RemoteActions RemoteActionsFor(PlaylistModel &playlist, PlaylistRunner &runner)

@@ -106,6 +106,13 @@ void TestLagwerk::defaultsTargetTheFirstOtherPluginEighteenFramesLate()
     QVERIFY(Plugins[1].Instance->SetData(2, true) && Plugins[1].Instance->SetClock(true));
     QCOMPARE(CallsOf(nested[0]).size(), 1);
 
+    // Switched off, it passes standby on to its target, once; a slot never fed gets none.
+    Config.PluginActive[1] = false;
+    StandbySwitchedOffSlots();
+    StandbySwitchedOffSlots();
+    QCOMPARE(CallsOf(nested[0]).mid(1), QStringList({ "Standby" }));
+    QVERIFY(!CallsOf(playersRecorder).contains("Standby"));
+
     StopPluginSlots();
     QCOMPARE(m_settings->Get("Lagwerk.out.so", "UsePlugin"), QStringLiteral("2"));
     QCOMPARE(m_settings->Get("Lagwerk.out.so", "Size"), QStringLiteral("18"));

@@ -222,6 +222,8 @@ private slots:
     void repeatsTheHeldFrameUntilANewOneComes_data();
     void repeatsTheHeldFrameUntilANewOneComes();
     void endsTheE131StreamWithThreeTerminatedPackets();
+    void switchedOffOutputFallsSilent_data();
+    void switchedOffOutputFallsSilent();
     void e131SourceIdIsPerMachineAndSlot();
     void e131SourceNameIsCutBetweenCharacters_data();
     void e131SourceNameIsCutBetweenCharacters();
@@ -435,6 +437,52 @@ void TestLedOutputs::endsTheE131StreamWithThreeTerminatedPackets()
         QCOMPARE(ChannelRows(end.Channels, Orange), FrameRows(corners));
     }
     QVERIFY(NextDatagram(*m_receiver, 0).isEmpty());
+}
+
+void TestLedOutputs::switchedOffOutputFallsSilent_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("endPackets");
+    QTest::newRow("DDP") << "DDP.out.so" << 0;
+    QTest::newRow("E1.31") << "E131.out.so" << 3;
+    QTest::newRow("Art-Net") << "ArtNet.out.so" << 0;
+    QTest::newRow("DRGB") << "WLED.out.so" << 0;
+}
+
+// Switched off in the settings, an output stops repeating its last frame (and ends an E1.31
+// stream), so that the receiver is free for other sources; the next frame starts it again.
+void TestLedOutputs::switchedOffOutputFallsSilent()
+{
+    QFETCH(QString, file);
+    QFETCH(int, endPackets);
+    constexpr int IntervalMs = 20;
+    Start(file, { { "RepeatInterval", QString::number(IntervalMs) } });
+    const auto drain = [this] {
+        QList<QByteArray> packets;
+        while (m_receiver->hasPendingDatagrams())
+            packets << NextDatagram(*m_receiver, 0);
+        return packets;
+    };
+    CurrentFrame = OnePixel(1, 1);
+    OutputFrame(false, false);
+    QVERIFY(!NextDatagram(*m_receiver).isEmpty());
+    // A repeat; it needs the event loop, which the player keeps running while it holds a frame.
+    QTRY_VERIFY(m_receiver->hasPendingDatagrams());
+
+    Config.PluginActive[1] = false;
+    StandbySwitchedOffSlots();
+    StandbySwitchedOffSlots(); // once per switching off
+    const QList<QByteArray> last = drain();
+    QVERIFY(last.size() >= endPackets);
+    for (const QByteArray &packet : last.mid(last.size() - endPackets))
+        QVERIFY(DecodeE131(packet).Fields.contains("options: 0x40"));
+    QTest::qWait(10 * IntervalMs);
+    QCOMPARE(drain(), QList<QByteArray>());
+
+    Config.PluginActive[1] = true;
+    OutputFrame(false, false);
+    QVERIFY(!NextDatagram(*m_receiver).isEmpty());
+    QTRY_VERIFY(m_receiver->hasPendingDatagrams());
 }
 
 void TestLedOutputs::e131SourceIdIsPerMachineAndSlot()

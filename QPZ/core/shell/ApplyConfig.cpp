@@ -20,6 +20,8 @@ void ApplyConfig()
         hooks.FollowInputMode();
     if (hooks.FollowSwitches)
         hooks.FollowSwitches();
+    if (hooks.FollowOutputSlots)
+        hooks.FollowOutputSlots();
 
     if (hooks.RefillMovieList)
         hooks.RefillMovieList(Config.MoviesDir);

@@ -19,6 +19,8 @@ struct ApplyConfigHooks
     // Config's output switch or input mode may have changed (the configuration applied, a
     // remote command): the player's observable state reads them again.
     std::function<void()> FollowSwitches;
+    // Tells the output plug-ins whose slots were switched off that no frames come for now.
+    std::function<void()> FollowOutputSlots;
     // Lists the movies of the folder again.
     std::function<void(const QString &moviesDir)> RefillMovieList;
     // Closes the remote-control listener (nothing happens when it is not listening).
@@ -36,7 +38,8 @@ struct ApplyConfigHooks
 
 ApplyConfigHooks &ConfigHooks();
 
-// Brings Config into effect: the UDP input in the "UDP-Port" mode, the movie list, the
+// Brings Config into effect: the UDP input in the "UDP-Port" mode, the output slots switched
+// off, the movie list, the
 // remote-control listener switched on or off, and the kept display-server connection. Called at
 // start-up once the plug-ins are initialised, and by the settings dialog after it has copied its
 // controls into Config.

@@ -67,6 +67,12 @@ bool Recorder::SetClock(bool Enable)
     return false;
 }
 
+bool Recorder::standby()
+{
+    m_calls.append(QStringLiteral("Standby"));
+    return false;
+}
+
 QObjectList Recorder::Siblings() const
 {
     return LiveRecorders();

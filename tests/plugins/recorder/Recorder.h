@@ -26,11 +26,12 @@ public:
     Q_INVOKABLE bool outputToDevice(const LedFrame &OutputData);
     Q_INVOKABLE bool SetData(quint8 DataBit, bool Enable);
     Q_INVOKABLE bool SetClock(bool Enable);
+    Q_INVOKABLE bool standby();
 
     // What tests read back.
     Q_INVOKABLE QString ClassName() const { return m_className; }
     // Calls in order: "Init <title>|<file>", "Term Active=<value of the own Active key>",
-    // "Configure", "SetData <bit> <0|1>", "SetClock <0|1>"; frames are kept apart.
+    // "Configure", "SetData <bit> <0|1>", "SetClock <0|1>", "Standby"; frames are kept apart.
     Q_INVOKABLE QStringList Calls() const { return m_calls; }
     // Every frame given, as its 342 bytes.
     Q_INVOKABLE QByteArrayList Frames() const { return m_frames; }
