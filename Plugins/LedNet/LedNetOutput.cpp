@@ -59,11 +59,16 @@ bool LedNetOutput::OutputToDevice(const LedFrame &OutputData)
     if (!m_ready)
         return false;
     m_heldFrame = OutputData;
+    SendAndHold();
+    return true;
+}
+
+void LedNetOutput::SendAndHold()
+{
     m_holding = true;
     SendHeldFrame();
     if (!m_repeatTimer.isActive())
         m_repeatTimer.start(m_repeatMs);
-    return true;
 }
 
 void LedNetOutput::SendHeldFrame()
@@ -88,8 +93,15 @@ void LedNetOutput::RepeatDue()
 bool LedNetOutput::Configure()
 {
     PluginSettingsDialog dialog(m_pluginName, m_protocol, m_settings, QApplication::activeWindow());
-    if (dialog.exec() == QDialog::Accepted)
-        ApplySettings();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    // The receiver of the old destination or universe learns at once that the stream ended
+    // there, and the held frame goes out under the new settings without waiting for the next.
+    const bool holding = m_holding;
+    EndStream();
+    ApplySettings();
+    if (holding)
+        SendAndHold();
     return false;
 }
 

@@ -61,6 +61,8 @@ private:
     void ApplySettings();
     // Builds the datagram of the held frame anew (so sequence numbers count on) and sends it.
     void SendHeldFrame();
+    // Sends the held frame and repeats it from now on.
+    void SendAndHold();
     void RepeatDue();
     // Ends a stream that has begun: no more repeats, and the protocol's end packets.
     void EndStream();

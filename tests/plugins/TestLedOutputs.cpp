@@ -619,6 +619,9 @@ void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
     Start("E131.out.so", { { "Multicast", "0" } });
     QUdpSocket second;
     QVERIFY(second.bind(QHostAddress::LocalHost, 0));
+    CurrentFrame = OnePixel(3, 3);
+    OutputFrame(false, false);
+    QVERIFY(!NextDatagram(*m_receiver).isEmpty());
 
     QStringList warnings;
     QString title;
@@ -658,6 +661,16 @@ void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
                       "Eingegebenes Universum ist ungültig!",
                       "Eingegebenes Universum ist ungültig!", "Eingegebene Priorität ist ungültig!",
                       "Eingegebene Farbe ist ungültig!", "Eingegebener Abstand ist ungültig!" }));
+
+    // The stream moved: its old receiver is told at once, the new one gets the held frame.
+    for (int n = 1; n <= 3; ++n) {
+        const Decoded end = DecodeE131(NextDatagram(*m_receiver));
+        QVERIFY(end.Fields.contains("options: 0x40"));
+        QVERIFY(end.Fields.contains("universe: 1"));
+    }
+    const Decoded moved = DecodeE131(NextDatagram(second));
+    QVERIFY(moved.Fields.contains("universe: 12"));
+    QCOMPARE(ChannelRows(moved.Channels, QByteArray("\0\0\xFF", 3)), FrameRows(OnePixel(3, 3)));
 
     CurrentFrame = OnePixel(1, 1);
     OutputFrame(false, false);
