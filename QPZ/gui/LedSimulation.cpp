@@ -27,8 +27,8 @@ LedSimulation::LedSimulation(QWidget *parent)
     , m_offColor(ToQColor(Config.LedOffColor))
 {
     setObjectName(QStringLiteral("picLEDs"));
-    // The widget paints its whole area itself (the parent's look beneath it is kept in a
-    // pixmap), so a new frame repaints only this widget, not the window and frame behind it.
+    // The widget paints its whole area itself (the parent's look beneath it is kept in the grid
+    // pictures), so a new frame repaints only this widget, not the window and frame behind it.
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setCursor(Qt::PointingHandCursor);
@@ -42,17 +42,24 @@ bool LedSimulation::IsShowing() const
 void LedSimulation::ShowFrame(const LedFrame &frame)
 {
     // Colours are taken at delivery, as the settings dialog may have changed them.
-    m_onColor = ToQColor(Config.LedOnColor);
-    m_offColor = ToQColor(Config.LedOffColor);
+    const QColor onColor = ToQColor(Config.LedOnColor);
+    const QColor offColor = ToQColor(Config.LedOffColor);
+    if (onColor != m_onColor || offColor != m_offColor)
+        ForgetGrids();
+    m_onColor = onColor;
+    m_offColor = offColor;
     m_frame = frame;
     update(); // painting is coalesced by the event loop, however fast frames arrive
 }
 
+bool LedSimulation::IsCellLit(const LedFrame &frame, int cellIndex)
+{
+    return frame.At(cellIndex / 8 + 1, cellIndex % 8 + 1) == LedTrue;
+}
+
 QColor LedSimulation::CellColor(int cellIndex) const
 {
-    const int column = cellIndex / 8 + 1;
-    const int row = cellIndex % 8 + 1;
-    return m_frame.At(column, row) == LedTrue ? m_onColor : m_offColor;
+    return IsCellLit(m_frame, cellIndex) ? m_onColor : m_offColor;
 }
 
 double LedSimulation::Scale() const
@@ -104,41 +111,55 @@ QSize LedSimulation::minimumSizeHint() const
 
 void LedSimulation::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    if (m_background.isNull())
-        UpdateBackground();
-    painter.drawPixmap(0, 0, m_background);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor frameColor = palette().color(QPalette::Dark);
-    for (int cell = 0; cell < LedFrame::Columns * LedFrame::Rows; ++cell) {
-        const QRectF rect = CellRect(cell);
-        painter.setPen(QPen(frameColor, 1));
-        painter.setBrush(CellColor(cell));
-        painter.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    if (m_unlitGrid.isNull() && !size().isEmpty()) {
+        m_unlitGrid = GridPicture(m_offColor);
+        m_litGrid = GridPicture(m_onColor);
     }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_unlitGrid);
+    const qreal ratio = m_litGrid.devicePixelRatio();
+    for (int cell = 0; cell < LedFrame::Columns * LedFrame::Rows; ++cell) {
+        if (!IsCellLit(m_frame, cell))
+            continue;
+        const QRect area = CellRect(cell).toAlignedRect();
+        painter.drawPixmap(area.topLeft(), m_litGrid,
+                           QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    }
+}
+
+QPixmap LedSimulation::GridPicture(const QColor &cellColor) const
+{
+    QPixmap picture(size() * devicePixelRatio());
+    picture.setDevicePixelRatio(devicePixelRatio());
+    picture.fill(palette().color(QPalette::Window));
+    // What the parent shows beneath the widget, so the grid sits on the window's own look.
+    if (QWidget *parent = parentWidget())
+        parent->render(&picture, {}, QRegion(geometry()), QWidget::DrawWindowBackground);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Dark), 1));
+    painter.setBrush(cellColor);
+    for (int cell = 0; cell < LedFrame::Columns * LedFrame::Rows; ++cell)
+        painter.drawRect(CellRect(cell).adjusted(0.5, 0.5, -0.5, -0.5));
+    return picture;
+}
+
+void LedSimulation::ForgetGrids()
+{
+    m_unlitGrid = QPixmap();
+    m_litGrid = QPixmap();
 }
 
 void LedSimulation::resizeEvent(QResizeEvent *)
 {
-    m_background = QPixmap(); // taken again at the next paint, when the parent is laid out
+    ForgetGrids(); // drawn again at the next paint, when the parent is laid out
 }
 
 void LedSimulation::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        m_background = QPixmap();
+        ForgetGrids();
     QWidget::changeEvent(event);
-}
-
-void LedSimulation::UpdateBackground()
-{
-    if (size().isEmpty())
-        return;
-    m_background = QPixmap(size() * devicePixelRatio());
-    m_background.setDevicePixelRatio(devicePixelRatio());
-    m_background.fill(palette().color(QPalette::Window));
-    if (QWidget *parent = parentWidget())
-        parent->render(&m_background, {}, QRegion(geometry()), QWidget::DrawWindowBackground);
 }
 
 void LedSimulation::mousePressEvent(QMouseEvent *event)

@@ -38,12 +38,19 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    static bool IsCellLit(const LedFrame &frame, int cellIndex);
     double Scale() const;
     QPointF Origin() const;
-    void UpdateBackground();
+    // The whole widget with every cell drawn in cellColor.
+    QPixmap GridPicture(const QColor &cellColor) const;
+    void ForgetGrids();
 
     LedFrame m_frame;
     QColor m_onColor;
     QColor m_offColor;
-    QPixmap m_background; // what the parent shows beneath the widget
+    // The widget with every cell unlit, and with every cell lit, drawn when the size, the look
+    // or the colours change: a frame is the unlit one with its lit cells copied from the other,
+    // the very pixels that drawing its cells gives, for a fraction of the cost.
+    QPixmap m_unlitGrid;
+    QPixmap m_litGrid;
 };

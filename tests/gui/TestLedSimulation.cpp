@@ -99,6 +99,29 @@ private slots:
         QCOMPARE(leds->CellColor(1), QColor(128, 0, 0));
     }
 
+    // Every cell shows its own colour on screen, after frames that share cells, after a change
+    // of colours and at another size.
+    void screenShowsEachCellInItsColour()
+    {
+        for (int step = 0; step < 4; ++step) {
+            if (step == 2)
+                Config.LedOffColor = 0x000080;
+            if (step == 3)
+                window->resize(1400, 1000);
+            for (int cell = 0; cell < LedFrame::Columns * LedFrame::Rows; ++cell)
+                CurrentFrame.Set(cell / 8 + 1, cell % 8 + 1, (cell + step) % 3 == 0);
+            OutputFrame(false, false);
+            QApplication::processEvents();
+            const QImage screen = leds->grab().toImage();
+            for (int cell = 0; cell < LedFrame::Columns * LedFrame::Rows; ++cell) {
+                const QPoint centre = leds->CellRect(cell).center().toPoint();
+                QCOMPARE(screen.pixelColor(centre * screen.devicePixelRatio()),
+                         leds->CellColor(cell));
+            }
+        }
+        QCOMPARE(leds->CellColor(1), QColor(128, 0, 0));
+    }
+
     void minimizedWindowKeepsOldColours()
     {
         window->showMinimized();
