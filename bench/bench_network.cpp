@@ -1,7 +1,9 @@
 // The network services under load, on loopback:
 //  udp_in_fps             valid frames per second taken in by the UDP input and delivered to a
-//                         recording plug-in without loss while a movie plays ("UDP-Port" mode);
-//                         the highest of the tried sending rates that loses nothing
+//                         recording plug-in while a movie plays ("UDP-Port" mode) and a sender
+//                         sends 40,000 a second: what the input can take
+//  udp_in_superseded_pct  the share of those frames not delivered: a batch read in one turn of
+//                         the event loop delivers only its newest frame, by design
 //  udp_in_latency_p99_ms  datagram sent to plug-in delivery while a movie plays, at 1,000 fps
 //  remote_cmds_per_s      "noop" round trips per second over one remote-control connection
 
@@ -69,7 +71,7 @@ public:
 
 struct UdpRun
 {
-    int Lost = 0;
+    int NotDelivered = 0;
     double Fps = 0;
     double LatencyP99Ms = 0;
 };
@@ -130,7 +132,7 @@ UdpRun RunUdp(quint16 port, int rate, int count)
     for (int i = 0; i < count; ++i) {
         const double arrived = plugin.ArrivedMs[size_t(i)];
         if (arrived < 0) {
-            ++run.Lost;
+            ++run.NotDelivered;
             continue;
         }
         latencies.push_back(arrived - sentMs[size_t(i)]);
@@ -223,16 +225,10 @@ int main(int argc, char *argv[])
     UdpFrameInput input;
     input.Bind(port);
 
-    UdpRun best;
-    for (const int rate : { 40000, 20000, 10000 }) {
-        const UdpRun run = RunUdp(port, rate, rate * 2);
-        std::fprintf(stderr, "udp input at %d/s: %d lost, %.0f fps\n", rate, run.Lost, run.Fps);
-        if (run.Lost == 0) {
-            best = run;
-            break;
-        }
-    }
-    std::printf("udp_in_fps: %.0f fps\n", best.Fps);
+    constexpr int FloodRate = 40000;
+    const UdpRun flood = RunUdp(port, FloodRate, FloodRate * 2);
+    std::printf("udp_in_fps: %.0f fps\n", flood.Fps);
+    std::printf("udp_in_superseded_pct: %.1f %%\n", 100.0 * flood.NotDelivered / (FloodRate * 2));
     const UdpRun paced = RunUdp(port, 1000, 3000);
     std::printf("udp_in_latency_p99_ms: %.3f ms\n", paced.LatencyP99Ms);
 
