@@ -52,14 +52,14 @@ void LedSimulation::ShowFrame(const LedFrame &frame)
     update(); // painting is coalesced by the event loop, however fast frames arrive
 }
 
-bool LedSimulation::IsCellLit(const LedFrame &frame, int cellIndex)
+bool LedSimulation::IsLit(int cellIndex) const
 {
-    return frame.At(cellIndex / 8 + 1, cellIndex % 8 + 1) == LedTrue;
+    return m_frame.At(cellIndex / 8 + 1, cellIndex % 8 + 1) == LedTrue;
 }
 
 QColor LedSimulation::CellColor(int cellIndex) const
 {
-    return IsCellLit(m_frame, cellIndex) ? m_onColor : m_offColor;
+    return IsLit(cellIndex) ? m_onColor : m_offColor;
 }
 
 double LedSimulation::Scale() const
@@ -119,7 +119,7 @@ void LedSimulation::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, m_unlitGrid);
     const qreal ratio = m_litGrid.devicePixelRatio();
     for (int cell = 0; cell < LedFrame::Columns * LedFrame::Rows; ++cell) {
-        if (!IsCellLit(m_frame, cell))
+        if (!IsLit(cell))
             continue;
         const QRect area = CellRect(cell).toAlignedRect();
         painter.drawPixmap(area.topLeft(), m_litGrid,

@@ -38,7 +38,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    static bool IsCellLit(const LedFrame &frame, int cellIndex);
+    bool IsLit(int cellIndex) const;
     double Scale() const;
     QPointF Origin() const;
     // The whole widget with every cell drawn in cellColor.
