@@ -92,8 +92,9 @@ void LedNetOutput::RepeatDue()
 
 bool LedNetOutput::Configure()
 {
+    const QStringList before = m_settings.Values();
     PluginSettingsDialog dialog(m_pluginName, m_protocol, m_settings, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || m_settings.Values() == before)
         return false;
     // The receiver of the old destination or universe learns at once that the stream ended
     // there, and the held frame goes out under the new settings without waiting for the next.

@@ -41,6 +41,8 @@ public:
     bool IsOn(const QString &key) const;
     QColor Colour(const QString &key) const;
     void Set(const QString &key, const QString &value);
+    // Every setting's text, in the table's order.
+    const QStringList &Values() const { return m_values; }
 
     // The warning for a value typed for setting, or an empty text when it can be taken.
     static QString Check(const PluginSetting &setting, const QString &value);

@@ -680,6 +680,11 @@ void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
     QCOMPARE(ChannelRows(sent.Channels, QByteArray("\0\0\xFF", 3)), FrameRows(OnePixel(1, 1)));
     QVERIFY(!m_receiver->hasPendingDatagrams());
 
+    // Taken again unchanged, the settings leave the stream alone.
+    OnNextModal([](QWidget *dialog) { Click(dialog, "cmdOK"); });
+    QVERIFY(Plugins[1].Instance->Configure());
+    QVERIFY(NextDatagram(second, 200).isEmpty());
+
     // "Abbrechen" changes nothing; the values taken are stored by Term.
     OnNextModal([](QWidget *dialog) {
         dialog->findChild<QLineEdit *>("txtUniverse")->setText("99");
