@@ -47,7 +47,8 @@ enabled=$(web_setting Enabled)
 url="http://$host:$((10#$port))/"
 
 echo "Kein Bildschirm (DISPLAY und WAYLAND_DISPLAY sind leer): QPZ spielt die Demo ohne Fenster."
-if [ "$enabled" = 0 ] || [ "${enabled,,}" = false ]; then
+# Switched off as the player reads a switch: a zero, or false, off or no in any case.
+if [[ ${enabled,,} =~ ^(false|off|no)$ ]] || [[ $enabled =~ ^[+-]?0*\.?0*$ && $enabled =~ 0 ]]; then
   echo "Die Web-Fernsteuerung ist ausgeschaltet: Web/Enabled=1 im Abschnitt [QPZ] von"
   echo "\"$settings\" schaltet sie ein."
 else
