@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
     AudioServices audio(shell);
     PlayerStateServices playerState(playlist, runner);
     UdpFrameInput udpInput;
-    RemoteControl remote(RemoteActionsFor(playlist, runner));
+    RemoteControl remote(RemoteActionsFor(playlist, runner), RemoteControl::ConfiguredPort());
     PlugInNetworkServices(udpInput, remote);
     WebRemoteServices web(playlist, runner, playerState);
     MediaControlServices mediaControls(playerState.State(), playlist, runner,

@@ -32,6 +32,7 @@ test_packages=(
   libglib2.0-bin
   mosquitto
   mosquitto-clients
+  zip
 )
 packages=("${build_packages[@]}")
 [ "${1:-}" = build ] || packages+=("${test_packages[@]}")

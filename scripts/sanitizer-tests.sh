@@ -29,4 +29,5 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_supp
 
 exclude_regex=$(printf '^%s$|' "${excluded[@]}")
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" -E "${exclude_regex%|}" "$@"
+# The player's default ports are held, so a test that leans on one fails (see the script).
+"$root/tests/hold-default-ports" ctest --output-on-failure -j"$(nproc)" -E "${exclude_regex%|}" "$@"

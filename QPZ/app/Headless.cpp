@@ -68,7 +68,7 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
     AudioServices audio(shell);
     PlayerStateServices playerState(playlist, runner);
     UdpFrameInput udpInput;
-    RemoteControl remote(RemoteActionsFor(playlist, runner));
+    RemoteControl remote(RemoteActionsFor(playlist, runner), RemoteControl::ConfiguredPort());
     PlugInNetworkServices(udpInput, remote);
     PlugInHeadlessServices(udpInput);
     WebRemoteServices web(playlist, runner, playerState);

@@ -1,5 +1,6 @@
 #include "RunningPlayer.h"
 
+#include "FreePorts.h"
 #include "PlayerEnvironment.h"
 #include "config/ConfigRecord.h"
 #include "config/modConfig.h"
@@ -50,8 +51,11 @@ bool RunningPlayer::Start(const QStringList &plugins, const QVariantMap &setting
     }
     {
         QSettings seed(m_settings.filePath("QuarnoPlayer ZORVIK.ini"), QSettings::IniFormat);
+        SeedFreeListeningPorts(seed);
         for (auto it = settings.begin(); it != settings.end(); ++it)
             seed.setValue(it.key(), it.value());
+        m_remotePort = seed.value("QPZ/Remote/Port").toUInt();
+        m_webPort = seed.value("QPZ/Web/Port").toUInt();
     }
     if (!SaveConfig(Path("QPZ.cfg"), error))
         return false;

@@ -25,7 +25,8 @@ public:
     enum class Mode { DebugLog, Quiet };
 
     // Plug-in file names from the build's program folder (e.g. "UDP.out.so"), and settings
-    // ("Plugins/UDP.out.so/Port") seeded into the player's settings file before it starts.
+    // ("Plugins/UDP.out.so/Port") seeded into the player's settings file before it starts. The
+    // remote control and the web remote listen on free ports unless the settings name theirs.
     bool Start(const QStringList &plugins, const QVariantMap &settings, QString *error,
                Mode mode = Mode::DebugLog);
     // Ends the player as the desktop does; true when it quit cleanly with exit code 0.
@@ -35,6 +36,8 @@ public:
     void JoinSessionBus(const QString &address) { m_sessionBus = address; }
 
     QString Path(const QString &name) const { return m_folder.filePath(name); }
+    quint16 RemotePort() const { return m_remotePort; }
+    quint16 WebPort() const { return m_webPort; }
     qint64 Pid() const { return m_player.processId(); }
     // The debug log so far, line by line.
     QStringList LogLines();
@@ -50,4 +53,6 @@ private:
     QProcess m_player;
     QByteArray m_log;
     QString m_sessionBus;
+    quint16 m_remotePort = 0;
+    quint16 m_webPort = 0;
 };

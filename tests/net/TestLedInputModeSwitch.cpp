@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr quint16 RemotePort = 1930;
 
 // Whether any socket of this machine is bound to the UDP port (IPv4).
 bool UdpPortBound(quint16 port)
@@ -69,7 +68,7 @@ private slots:
         QVERIFY2(player.Start({ "UDP.out.so" }, settings, &error), qPrintable(error));
         QVERIFY(!UdpPortBound(ddpPort));
 
-        RemoteClient client(RemotePort);
+        RemoteClient client(player.RemotePort());
         client.ReceiveThrough("commands\r\n");
         QCOMPARE(client.Ask("setinputmode 1"), "Inputmode is now 'UDP-Port'\r\n");
         QTRY_VERIFY(UdpPortBound(ddpPort));

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr quint16 RemotePort = 1930;
 constexpr int MaxConnections = 64; // the player's cap
 // Generous: what the player may grow by during one abuse, far below what buffering a whole
 // 100 MB line would take.
@@ -58,7 +57,7 @@ private:
     // A new client gets the full greeting and an answer.
     void CheckResponsive()
     {
-        RemoteClient client(RemotePort);
+        RemoteClient client(m_player.RemotePort());
         const QByteArray greeting = client.ReceiveThrough(LoginRequest);
         QVERIFY2(greeting.endsWith("commands\r\n" + LoginRequest), greeting);
         QCOMPARE(client.Ask("noop"), "Keeping connection alive!\r\n");
@@ -99,7 +98,7 @@ private slots:
         const qint64 rssBefore = m_player.PeakRssKb();
         std::vector<std::unique_ptr<RemoteClient>> clients;
         for (int k = 0; k < 1000; ++k)
-            clients.push_back(std::make_unique<RemoteClient>(RemotePort));
+            clients.push_back(std::make_unique<RemoteClient>(m_player.RemotePort()));
         int greeted = 0;
         int refused = 0;
         std::vector<QByteArray> received(clients.size());
@@ -141,10 +140,10 @@ private slots:
         const qint64 rssBefore = m_player.PeakRssKb();
         std::vector<std::unique_ptr<RemoteClient>> slow;
         for (int k = 0; k < 20; ++k) {
-            slow.push_back(std::make_unique<RemoteClient>(RemotePort));
+            slow.push_back(std::make_unique<RemoteClient>(m_player.RemotePort()));
             slow.back()->ReceiveThrough(LoginRequest);
         }
-        RemoteClient endless(RemotePort);
+        RemoteClient endless(m_player.RemotePort());
         endless.ReceiveThrough(LoginRequest);
         const QByteArray chunk(1024 * 1024, 'x');
         qint64 sent = 0;

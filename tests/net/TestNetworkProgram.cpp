@@ -1,5 +1,5 @@
 // The real program, copied with the UDP output into a temporary program folder and run with
-// the remote control on (port 1930, a password) and the input mode "UDP-Port": a terminal
+// the remote control on (a free port, a password) and the input mode "UDP-Port": a terminal
 // session drives it, and frames sent to its UDP input come out of its UDP output while a
 // movie plays and is held back.
 #include "RemoteClient.h"
@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int StartTimeoutMs = 20000;
-constexpr quint16 RemotePort = 1930;
 
 QByteArray Frame(quint8 seed, int size = 156)
 {
@@ -62,6 +61,7 @@ private:
     // Without a sound server the player would stop at a message box.
     PrivatePulse m_sound;
     QUdpSocket m_output; // where the player's UDP output sends to
+    ListeningPorts m_ports;
     quint16 m_inputPort = 0;
     QProcess m_player;
     QByteArray m_log;
@@ -89,6 +89,7 @@ private slots:
         QVERIFY(m_output.bind(QHostAddress::LocalHost, 0));
         {
             QSettings seed(m_settings.filePath("QuarnoPlayer ZORVIK.ini"), QSettings::IniFormat);
+            m_ports = SeedFreeListeningPorts(seed);
             seed.setValue("Plugins/UDP.out.so/Active", "1");
             seed.setValue("Plugins/UDP.out.so/Port", QString::number(m_output.localPort()));
             seed.setValue("Plugins/UDP.out.so/Host", "127.0.0.1");
@@ -139,7 +140,7 @@ private slots:
 
     void terminalSession()
     {
-        RemoteClient client(RemotePort);
+        RemoteClient client(m_ports.Remote);
         const QByteArray greeting = client.ReceiveThrough(LoginRequest);
         QVERIFY2(greeting.startsWith("QuarnoPlayer ZORVIK Version "), greeting);
         QVERIFY(greeting.endsWith(" TCP/IP remote interface ready.\r\n"
@@ -181,13 +182,13 @@ private slots:
         // Two more clients take slots 2 and 3; slot 2 is taken again after it was closed, and
         // the highest slot is released when it ends.
         {
-            auto second = std::make_unique<RemoteClient>(RemotePort);
+            auto second = std::make_unique<RemoteClient>(m_ports.Remote);
             second->ReceiveThrough(LoginRequest);
-            RemoteClient third(RemotePort);
+            RemoteClient third(m_ports.Remote);
             third.ReceiveThrough(LoginRequest);
             second.reset();
             QTRY_VERIFY(LogLines().contains("Closed WSK 2"));
-            RemoteClient fourth(RemotePort);
+            RemoteClient fourth(m_ports.Remote);
             fourth.ReceiveThrough(LoginRequest);
             // The highest slot ends first, so that slot 2 is the highest when it ends: the
             // player may see the two ends in either order otherwise.
@@ -210,13 +211,13 @@ private slots:
     void udpFramesPassWhileAMovieIsHeldBack()
     {
         QVERIFY(LogLines().contains("Recv: Init"));
-        RemoteClient control(RemotePort);
+        RemoteClient control(m_ports.Remote);
         control.ReceiveThrough(LoginRequest);
         QCOMPARE(control.Ask("login Sesam"), "Authentication successful!\r\n");
         control.Say("toggleplay\r\n");
         // Stops the playback even when a check fails, so the player can be ended.
-        auto stop = qScopeGuard([] {
-            RemoteClient stopper(RemotePort);
+        auto stop = qScopeGuard([this] {
+            RemoteClient stopper(m_ports.Remote);
             stopper.ReceiveThrough(LoginRequest);
             stopper.Ask("login Sesam");
             stopper.Ask("toggleplay");
@@ -254,7 +255,7 @@ private slots:
         // The reply to toggleplay comes once playback has stopped.
         QCOMPARE(control.Pending(), QByteArray());
         stop.dismiss();
-        RemoteClient stopper(RemotePort);
+        RemoteClient stopper(m_ports.Remote);
         stopper.ReceiveThrough(LoginRequest);
         QCOMPARE(stopper.Ask("login Sesam"), "Authentication successful!\r\n");
         QCOMPARE(stopper.Ask("toggleplay"), "New state: Stop\r\n");

@@ -6,6 +6,7 @@
 
 #include "PluginTestSupport.h"
 
+#include "FreePorts.h"
 #include "PrivatePulse.h"
 
 #include <QDir>
@@ -52,6 +53,10 @@ struct PlayerRun
         if (PrivatePulse::Available() && !sound.Start(&error)) {
             qWarning("%s", qPrintable(error));
             return false;
+        }
+        {
+            QSettings seed(SettingsFile(), QSettings::IniFormat);
+            SeedFreeListeningPorts(seed);
         }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("PULSE_SERVER", sound.Address());

@@ -3,6 +3,7 @@
 // play at once, tell what goes wrong on standard error instead of in a box, and end cleanly on
 // SIGTERM with the configuration saved.
 #include "../net/RemoteClient.h"
+#include "FreePorts.h"
 #include "PlayerEnvironment.h"
 #include "PrivatePulse.h"
 #include "config/ConfigRecord.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int StartTimeoutMs = 20000;
-constexpr quint16 RemotePort = 1930;
 constexpr int LitPixels = 18 * 8;
 constexpr int LitRow = 18;
 
@@ -67,6 +67,7 @@ private:
     QTemporaryDir m_settings;
     PrivatePulse m_sound; // without a sound server the start-up message would be about that
     QUdpSocket m_output; // where the player's UDP output sends to
+    ListeningPorts m_ports;
     QProcess m_player;
     QByteArray m_log;
     QList<int> m_litCounts; // of the packets received, in order
@@ -124,6 +125,7 @@ private slots:
         QVERIFY(m_output.bind(QHostAddress::LocalHost, 0));
         {
             QSettings seed(m_settings.filePath("QuarnoPlayer ZORVIK.ini"), QSettings::IniFormat);
+            m_ports = SeedFreeListeningPorts(seed);
             seed.setValue("Plugins/UDP.out.so/Active", "1");
             seed.setValue("Plugins/UDP.out.so/Port", QString::number(m_output.localPort()));
             seed.setValue("Plugins/UDP.out.so/Host", "127.0.0.1");
@@ -220,7 +222,7 @@ private slots:
                           "gefunden werden.");
         QTest::newRow("remote-control port taken")
             << given << Trouble::RemotePortTaken
-            << QByteArray("Der Port für Remote-Steuerung (1930) ist bereits belegt. Möglicherweise "
+            << QByteArray("Der Port für Remote-Steuerung (%1) ist bereits belegt. Möglicherweise "
                           "läuft bereits eine Instanz des QPZ.");
         QTest::newRow("UDP input port taken")
             << given << Trouble::UdpInputPortTaken
@@ -247,7 +249,8 @@ private slots:
         QUdpSocket inputHolder;
         if (trouble == Trouble::RemotePortTaken) {
             Config.RemoteEnabled = true;
-            QVERIFY(remoteHolder.listen(QHostAddress::LocalHost, RemotePort));
+            QVERIFY(remoteHolder.listen(QHostAddress::LocalHost, m_ports.Remote));
+            message.replace("%1", QByteArray::number(m_ports.Remote));
         }
         if (trouble == Trouble::UdpInputPortTaken) {
             // The remote control is what switches the input back to the generators.
@@ -266,7 +269,7 @@ private slots:
         if (trouble == Trouble::UdpInputPortTaken) {
             // In the "UDP-Port" mode the playlist's frames are held back: the remote control
             // proves the player alive and lets them through.
-            RemoteClient client(RemotePort);
+            RemoteClient client(m_ports.Remote);
             client.ReceiveThrough("commands\r\n");
             QCOMPARE(client.Ask("setinputmode 0"), "Inputmode is now 'Internem Generator'\r\n");
         }

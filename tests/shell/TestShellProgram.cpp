@@ -1,6 +1,7 @@
 // The real program, copied into a temporary program folder and run there: start-up order,
 // shutdown on SIGTERM, the single-instance rule and standby over a private bus.
 #include "../platform/PrivateBus.h"
+#include "FreePorts.h"
 #include "PrivatePulse.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigRecord.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,6 +51,13 @@ public:
                             | QFileDevice::ExeOwner);
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        // Settings of its own, never the user's, with its listeners on free ports.
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_settings.path());
+        {
+            QSettings seed(QDir(m_settings.path()).filePath(QStringLiteral("QuarnoPlayer ZORVIK.ini")),
+                           QSettings::IniFormat);
+            SeedFreeListeningPorts(seed);
+        }
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                              QStringLiteral("disabled:"));
@@ -97,6 +106,7 @@ public:
 private:
     QTemporaryDir m_folder;
     QTemporaryDir m_runtime;
+    QTemporaryDir m_settings;
     QProcessEnvironment m_environment;
     PrivatePulse m_sound;
 };

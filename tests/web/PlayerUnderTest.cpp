@@ -58,7 +58,8 @@ QByteArray OtherMovie()
 } // namespace
 
 PlayerUnderTest::PlayerUnderTest(const Options &options)
-    : m_options(options), m_port(options.Port ? options.Port : FreeTcpPort())
+    : m_options(options), m_port(options.Port ? options.Port : FreeTcpPort()),
+      m_remotePort(FreeTcpPort())
 {
     QFile::copy(QStringLiteral(QPZ_BIN_DIR "/qpz"), m_folder.filePath("qpz"));
     QFile::copy(QStringLiteral(QPZ_BIN_DIR "/QPZ.bdf"), m_folder.filePath("QPZ.bdf"));
@@ -78,6 +79,7 @@ PlayerUnderTest::PlayerUnderTest(const Options &options)
         QSettings seed(m_settings.filePath("QuarnoPlayer ZORVIK.ini"), QSettings::IniFormat);
         seed.setValue("QPZ/Web/Port", QString::number(m_port));
         seed.setValue("QPZ/Web/Address", m_options.Address);
+        seed.setValue("QPZ/Remote/Port", QString::number(m_remotePort));
     }
     SetDefaultConfig();
     Config.MoviesDir = m_folder.path();

@@ -24,7 +24,7 @@ public:
         QString Password; // set: the remote-control password is required and is this
         quint16 Port = 0; // 0: a free one
         bool WithPlaylist = true; // false: start-up has no playlist to play
-        bool LineRemote = false; // true: the line remote control listens on its port 1930
+        bool LineRemote = false; // true: the line remote control listens on RemotePort()
     };
 
     explicit PlayerUnderTest(const Options &options);
@@ -35,6 +35,7 @@ public:
     // complete and nothing plays.
     bool Start();
     quint16 Port() const { return m_port; }
+    quint16 RemotePort() const { return m_remotePort; }
     QString Url(const QString &path) const;
     QString Folder() const { return m_folder.path(); }
     // The debug log so far.
@@ -63,6 +64,7 @@ private:
     QProcess m_player;
     QByteArray m_log;
     quint16 m_port = 0;
+    quint16 m_remotePort = 0;
 };
 
 // The frames of the live view: 18 column bytes each.

@@ -236,7 +236,7 @@ void TestWebProgram::lineRemoteChangesReachTheLiveView()
     LiveView view;
     QVERIFY(view.Open(m_player.Url("/ws/frames").replace("http", "ws")));
     QTRY_VERIFY_WITH_TIMEOUT(!view.States.isEmpty(), WaitMs);
-    RemoteClient line(1930);
+    RemoteClient line(m_player.RemotePort());
     line.ReceiveThrough("Enter 'help' for a list of commands\r\n");
 
     const auto pushed = [&](const QString &field) { return view.States.last().value(field); };

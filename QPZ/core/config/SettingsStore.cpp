@@ -53,3 +53,10 @@ void SettingsStore::SaveSwitch(const QString &Section, const QString &Key, bool 
 {
     SaveSetting(Section, Key, On ? QStringLiteral("1") : QStringLiteral("0"));
 }
+
+quint16 SettingsStore::GetPort(const QString &Section, const QString &Key, quint16 Default) const
+{
+    bool isNumber = false;
+    const uint port = GetSetting(Section, Key).trimmed().toUInt(&isNumber);
+    return isNumber && port >= 1 && port <= 65535 ? quint16(port) : Default;
+}

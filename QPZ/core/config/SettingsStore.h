@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // The player's per-user settings store, which the plug-ins it hosts use as well: text values
 // addressed by application name, section and key. Each application name is one INI file in the
@@ -24,6 +25,9 @@ public:
     // anything else, or no value, gives Default.
     bool GetSwitch(const QString &Section, const QString &Key, bool Default) const;
     void SaveSwitch(const QString &Section, const QString &Key, bool On);
+
+    // A port number from 1 to 65535; anything else, or no value, gives Default.
+    quint16 GetPort(const QString &Section, const QString &Key, quint16 Default) const;
 
 private:
     QString m_appName;

@@ -1,6 +1,7 @@
 #include "line/RemoteControl.h"
 
 #include "config/ConfigRecord.h"
+#include "config/SettingsStore.h"
 #include "log/DebugLog.h"
 #include "log/UserMessages.h"
 #include "util/Ansi.h"
@@ -20,6 +21,12 @@ constexpr int DisposeTimeoutMs = 5000;
 constexpr int ListenBacklog = 1024;
 
 } // namespace
+
+quint16 RemoteControl::ConfiguredPort()
+{
+    return SettingsStore(AppTitle).GetPort(PlayerSettingsSection, QStringLiteral("Remote/Port"),
+                                           DefaultPort);
+}
 
 RemoteControl::RemoteControl(RemoteActions actions, quint16 port, QObject *parent)
     : QObject(parent), m_actions(std::move(actions)), m_port(port), m_slots(1)

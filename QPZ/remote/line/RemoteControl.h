@@ -39,6 +39,10 @@ public:
         int LoginIdleMs = 60'000;
     };
 
+    // The port from the settings store ("Remote/Port" in the player's section), so that two
+    // players on one machine, or a test beside a running player, can each have one.
+    static quint16 ConfiguredPort();
+
     explicit RemoteControl(RemoteActions actions, quint16 port = DefaultPort,
                            QObject *parent = nullptr);
     ~RemoteControl() override;
