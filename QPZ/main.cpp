@@ -79,8 +79,6 @@ int main(int argc, char *argv[])
         return RunHeadless(argc, argv, commandLine, instance);
 
     QApplication app(argc, argv);
-    // The icons live in a static library, whose resources the linker drops unless asked for.
-    Q_INIT_RESOURCE(icons);
     QApplication::setApplicationName(AppTitle);
     QApplication::setApplicationVersion(ReleaseVersion());
     // The window hides in the tray and the debug window may be closed on its own: the player

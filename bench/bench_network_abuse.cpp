@@ -7,6 +7,8 @@
 //  udp_flood_rss_mb                peak resident memory while 20 garbage datagrams come with
 //                                  every valid frame at the UDP input
 //  udp_flood_valid_frames_pct      of those valid frames, the share seen at the UDP output
+//  udp_flood_lost_pct              of those valid frames, the share neither seen at the output
+//                                  nor superseded by a newer frame the input read with it
 #include "RunningPlayer.h"
 
 #include "FreePorts.h"
@@ -28,22 +30,21 @@
 
 namespace {
 
-constexpr quint16 RemotePort = 1930;
 const QByteArray GreetingEnd = "Authentication required. Please log in via 'login <password>'.\r\n";
 
-std::unique_ptr<QTcpSocket> Connect()
+std::unique_ptr<QTcpSocket> Connect(quint16 port)
 {
     auto socket = std::make_unique<QTcpSocket>();
-    socket->connectToHost(QHostAddress::LocalHost, RemotePort);
+    socket->connectToHost(QHostAddress::LocalHost, port);
     return socket;
 }
 
 // Milliseconds from connecting to the whole greeting; -1 when it does not come in time.
-double GreetingMs(int timeoutMs = 10000)
+double GreetingMs(quint16 port, int timeoutMs = 10000)
 {
     QElapsedTimer clock;
     clock.start();
-    auto socket = Connect();
+    auto socket = Connect(port);
     QByteArray received;
     while (!received.endsWith(GreetingEnd) && clock.elapsed() < timeoutMs) {
         socket->waitForReadyRead(1);
@@ -53,11 +54,11 @@ double GreetingMs(int timeoutMs = 10000)
 }
 
 // The player runs without its debug log; it is ready once its remote control greets.
-bool WaitReady()
+bool WaitReady(quint16 port)
 {
     QElapsedTimer clock;
     clock.start();
-    while (GreetingMs(500) < 0) {
+    while (GreetingMs(port, 500) < 0) {
         if (clock.elapsed() > 20000)
             return false;
         QTest::qWait(100);
@@ -84,7 +85,7 @@ std::unique_ptr<RunningPlayer> StartPlayer(quint16 inputPort, quint16 outputPort
         std::fprintf(stderr, "bench_network_abuse: %s\n", qPrintable(error));
         return nullptr;
     }
-    if (!WaitReady()) {
+    if (!WaitReady(player->RemotePort())) {
         std::fprintf(stderr, "bench_network_abuse: the player did not get ready\n");
         return nullptr;
     }
@@ -96,13 +97,13 @@ void RemoteAbuse(RunningPlayer &player)
     {
         std::vector<std::unique_ptr<QTcpSocket>> crowd;
         for (int k = 0; k < 1000; ++k)
-            crowd.push_back(Connect());
+            crowd.push_back(Connect(player.RemotePort()));
         QTest::qWait(3000);
     }
     std::vector<std::unique_ptr<QTcpSocket>> slow;
     for (int k = 0; k < 40; ++k)
-        slow.push_back(Connect());
-    auto endless = Connect();
+        slow.push_back(Connect(player.RemotePort()));
+    auto endless = Connect(player.RemotePort());
     const QByteArray chunk(1024 * 1024, 'x');
     qint64 sent = 0;
     double slowest = 0;
@@ -119,14 +120,43 @@ void RemoteAbuse(RunningPlayer &player)
             }
             QTest::qWait(5);
         }
-        const double ms = GreetingMs();
+        const double ms = GreetingMs(player.RemotePort());
         slowest = ms < 0 ? 10000 : std::max(slowest, ms);
     }
     std::printf("remote_abuse_rss_mb: %.1f MB\n", player.PeakRssKb() / 1024.0);
     std::printf("remote_greeting_under_abuse_ms: %.1f ms\n", slowest);
 }
 
-void UdpFlood(RunningPlayer &player, quint16 inputPort, QUdpSocket &output)
+// The frames the UDP input counted as superseded, from the remote control's "stats"; -1 when
+// the answer does not come.
+qint64 SupersededFrames(quint16 port)
+{
+    auto socket = Connect(port);
+    QByteArray received;
+    const auto receiveThrough = [&](const QByteArray &end) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!received.contains(end) && clock.elapsed() < 10000) {
+            socket->waitForReadyRead(10);
+            received += socket->readAll();
+        }
+        return received.contains(end);
+    };
+    if (!receiveThrough(GreetingEnd))
+        return -1;
+    // The remote control takes one line at a time from what arrives.
+    socket->write("login Sesam\r\n");
+    if (!receiveThrough("Authentication successful!"))
+        return -1;
+    socket->write("stats\r\n");
+    const QByteArray label = "UDP input dropped: ";
+    if (!receiveThrough(" superseded frames"))
+        return -1;
+    const qsizetype start = received.indexOf(label) + label.size();
+    return received.mid(start, received.indexOf(' ', start) - start).toLongLong();
+}
+
+bool UdpFlood(RunningPlayer &player, quint16 inputPort, QUdpSocket &output)
 {
     QUdpSocket sender;
     QRandomGenerator random(2323);
@@ -156,6 +186,14 @@ void UdpFlood(RunningPlayer &player, quint16 inputPort, QUdpSocket &output)
     collect();
     std::printf("udp_flood_rss_mb: %.1f MB\n", player.PeakRssKb() / 1024.0);
     std::printf("udp_flood_valid_frames_pct: %.1f %%\n", 100.0 * shown.size() / frames);
+    const qint64 superseded = SupersededFrames(player.RemotePort());
+    if (superseded < 0) {
+        std::fprintf(stderr, "bench_network_abuse: the remote control gave no stats\n");
+        return false;
+    }
+    const qint64 lost = std::max<qint64>(0, frames - shown.size() - superseded);
+    std::printf("udp_flood_lost_pct: %.1f %%\n", 100.0 * lost / frames);
+    return true;
 }
 
 } // namespace
@@ -167,14 +205,18 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_network_abuse: too few open files allowed\n");
     QUdpSocket output;
     output.bind(QHostAddress::LocalHost, 0);
+    bool measured = false;
     if (auto player = StartPlayer(FreeUdpPort(), output.localPort())) {
         RemoteAbuse(*player);
         player->Stop();
+        measured = true;
     }
     const quint16 inputPort = FreeUdpPort();
     if (auto player = StartPlayer(inputPort, output.localPort())) {
-        UdpFlood(*player, inputPort, output);
+        measured = UdpFlood(*player, inputPort, output) && measured;
         player->Stop();
+    } else {
+        measured = false;
     }
-    return 0;
+    return measured ? 0 : 1;
 }

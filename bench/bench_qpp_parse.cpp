@@ -79,10 +79,13 @@ int main(int argc, char *argv[])
         const char *name;
         std::function<QByteArray(int)> piece;
     };
+    // Each shape opens with the section "General", without which a file is refused unread.
     const Shape shapes[] = {
-        { "blank lines", [](int) { return QByteArray("\n"); } },
+        { "blank lines", [&](int i) { return i == 0 ? general : QByteArray("\n"); } },
         { "section headers",
-          [](int i) { return "[Entry" + QByteArray::number(i % 20000 + 1) + "]\n"; } },
+          [&](int i) {
+              return i == 0 ? general : "[Entry" + QByteArray::number(i % 20000 + 1) + "]\n";
+          } },
         { "key lines",
           [&](int i) { return i == 0 ? general + "[Entry1]\n" : QByteArray("Description=x\n"); } },
         { "10000 long entries",
@@ -96,8 +99,10 @@ int main(int argc, char *argv[])
     double slowestMbPerS = 0;
     double largestPeakPerMb = 0;
     for (const Shape &shape : shapes) {
-        if (!WriteShape(path, shape.piece))
+        if (!WriteShape(path, shape.piece)) {
+            std::fprintf(stderr, "bench_qpp_parse: cannot write %s\n", qPrintable(path));
             return 1;
+        }
         double bestMbPerS = 0;
         double peakPerMb = 0;
         for (int run = 0; run < 3; ++run) {
@@ -105,8 +110,12 @@ int main(int argc, char *argv[])
             ResetPeak();
             const double before = StatusMiB("VmRSS:");
             const double start = NowMs();
-            if (!LoadPlaylist(playlist, path))
+            QString error;
+            if (!LoadPlaylist(playlist, path, &error)) {
+                std::fprintf(stderr, "bench_qpp_parse: the shape \"%s\" was not loaded: %s\n",
+                             shape.name, qPrintable(error));
                 return 1;
+            }
             const double seconds = (NowMs() - start) / 1000.0;
             const double peak = StatusMiB("VmHWM:") - before;
             bestMbPerS = std::max(bestMbPerS, CapBytes / MiB / seconds);

@@ -31,6 +31,9 @@ frmMain::frmMain(PlaylistRunner &runner, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(AppTitle);
+    // The icons live in this static library, whose resources the linker drops unless asked for;
+    // asked for here, every program that shows the window has them.
+    Q_INIT_RESOURCE(icons);
     setWindowIcon(QIcon(QStringLiteral(":/icons/qpz.svg")));
 
     auto *central = new QWidget(this);
