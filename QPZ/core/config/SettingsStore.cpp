@@ -35,6 +35,23 @@ void SettingsStore::SaveSetting(const QString &Section, const QString &Key, cons
     settings.setValue(KeyPath(Section, Key), Value);
 }
 
+QStringList SettingsStore::SettingKeys(const QString &Section) const
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, m_appName);
+    settings.beginGroup(Section);
+    return settings.allKeys();
+}
+
+void SettingsStore::ReplaceSection(const QString &Section,
+                                   const QList<std::pair<QString, QString>> &Values)
+{
+    // QSettings writes the file through QSaveFile when it syncs, here once, on destruction.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, m_appName);
+    settings.remove(Section);
+    for (const auto &[key, value] : Values)
+        settings.setValue(KeyPath(Section, key), value);
+}
+
 bool SettingsStore::GetSwitch(const QString &Section, const QString &Key, bool Default) const
 {
     const QString text = GetSetting(Section, Key).trimmed().toLower();

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 #include <QtGlobal>
 
 // The player's per-user settings store, which the plug-ins it hosts use as well: text values
@@ -25,6 +29,12 @@ public:
     // anything else, or no value, gives Default.
     bool GetSwitch(const QString &Section, const QString &Key, bool Default) const;
     void SaveSwitch(const QString &Section, const QString &Key, bool On);
+
+    // Every key of a section, keys of its subsections as "Sub/Key".
+    QStringList SettingKeys(const QString &Section) const;
+    // Replaces the whole section with Values (key, text), written in one go: the file is
+    // replaced at once, so a power cut leaves the old or the new section, never a mix.
+    void ReplaceSection(const QString &Section, const QList<std::pair<QString, QString>> &Values);
 
     // A port number from 1 to 65535; anything else, or no value, gives Default.
     quint16 GetPort(const QString &Section, const QString &Key, quint16 Default) const;
