@@ -1,4 +1,5 @@
 #include "app/EngineWiring.h"
+#include "app/ScheduleServices.h"
 #include "app/Headless.h"
 #include "app/QtGermanTexts.h"
 #include "app/SecondStart.h"
@@ -101,10 +102,11 @@ int main(int argc, char *argv[])
     PlugInSubsystems(shell, mainWindow, playlist, runner);
     AudioServices audio(shell);
     PlayerStateServices playerState(playlist, runner);
+    ScheduleServices schedule(shell, playlist, runner, playerState);
     UdpFrameInput udpInput;
     RemoteControl remote(RemoteActionsFor(playlist, runner), RemoteControl::ConfiguredPort());
     PlugInNetworkServices(udpInput, remote);
-    WebRemoteServices web(playlist, runner, playerState);
+    WebRemoteServices web(playlist, runner, playerState, schedule.Access());
     MediaControlServices mediaControls(playerState.State(), playlist, runner,
                                        [&shell] { shell.tray.ShowWindow(); });
     MqttRemoteServices mqtt(shell, playlist, runner, playerState);

@@ -59,12 +59,13 @@ public:
         m_failures.clear();
     }
 
-    // Tells the plug-ins that got frames and whose slot is now switched off.
-    void StandbySwitchedOff()
+    // Tells the plug-ins that got frames and whose slot is now switched off, or every one
+    // that got frames.
+    void StandbyFed(bool onlySwitchedOff)
     {
         for (auto it = m_fed.begin(); it != m_fed.end();) {
             const int slot = *it;
-            if (slot < Config.PluginActive.size() && Config.PluginActive[slot]) {
+            if (onlySwitchedOff && slot < Config.PluginActive.size() && Config.PluginActive[slot]) {
                 ++it;
                 continue;
             }
@@ -136,7 +137,12 @@ void StopPluginSlots()
 
 void StandbySwitchedOffSlots()
 {
-    slotOutput.StandbySwitchedOff();
+    slotOutput.StandbyFed(true);
+}
+
+void StandbyAllSlots()
+{
+    slotOutput.StandbyFed(false);
 }
 
 void ConfigurePlugin(int slot)

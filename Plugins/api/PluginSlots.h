@@ -36,6 +36,9 @@ void StopPluginSlots();
 // now marks off, once per switching off: after the settings dialog, a plug-in that repeats its
 // last frame would otherwise keep its device from other sources for as long as the player runs.
 void StandbySwitchedOffSlots();
+// Calls Standby on the plug-in of every slot that was given frames since its last Standby, as
+// when the display is to stay dark for a while: the next frame wakes it.
+void StandbyAllSlots();
 
 // The settings of the slot selected in the settings dialog's plug-in list: the plug-in's own
 // dialog, or the note that the simulation (or nothing selected) has none.

@@ -76,9 +76,11 @@ void PlugInNetworkServices(UdpFrameInput &udpInput, RemoteControl &remote)
 
 namespace {
 
-WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, PlayerStateServices &shared)
+WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, PlayerStateServices &shared,
+                       ScheduleAccess schedule)
 {
     WebPlayer player;
+    player.Schedule = std::move(schedule);
     player.Remote = RemoteActionsFor(playlist, runner);
     player.State = &shared.State();
     player.Playlist = &playlist;
@@ -104,8 +106,8 @@ WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, PlayerSt
 } // namespace
 
 WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner,
-                                     PlayerStateServices &player)
-    : m_web(WebPlayerFor(playlist, runner, player))
+                                     PlayerStateServices &player, ScheduleAccess schedule)
+    : m_web(WebPlayerFor(playlist, runner, player, std::move(schedule)))
 {
     ConfigHooks().ListenWebRemote = [this] { m_web.Start(WebSettings::Load()); };
 }

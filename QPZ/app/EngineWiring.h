@@ -7,6 +7,7 @@
 #include "playback/NotifyPlayer.h"
 #include "playback/PlayerState.h"
 #include "playback/PlayerStateFeed.h"
+#include "schedule/ScheduleAccess.h"
 #include "mqtt/MqttService.h"
 #include "web/WebServer.h"
 
@@ -71,7 +72,8 @@ private:
 class WebRemoteServices
 {
 public:
-    WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner, PlayerStateServices &player);
+    WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner, PlayerStateServices &player,
+                      ScheduleAccess schedule = {});
 
 private:
     WebServer m_web;

@@ -1,6 +1,7 @@
 #include "app/Headless.h"
 
 #include "app/EngineWiring.h"
+#include "app/ScheduleServices.h"
 #include "app/QtGermanTexts.h"
 #include "app/SecondStart.h"
 #include "app/Shell.h"
@@ -67,11 +68,12 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
     PlugInEngineSteps(shell, playlist, runner);
     AudioServices audio(shell);
     PlayerStateServices playerState(playlist, runner);
+    ScheduleServices schedule(shell, playlist, runner, playerState);
     UdpFrameInput udpInput;
     RemoteControl remote(RemoteActionsFor(playlist, runner), RemoteControl::ConfiguredPort());
     PlugInNetworkServices(udpInput, remote);
     PlugInHeadlessServices(udpInput);
-    WebRemoteServices web(playlist, runner, playerState);
+    WebRemoteServices web(playlist, runner, playerState, schedule.Access());
     MediaControlServices mediaControls(playerState.State(), playlist, runner, {});
     MqttRemoteServices mqtt(shell, playlist, runner, playerState);
     SecondStartServices secondStarts(shell, instance, playlist, runner);

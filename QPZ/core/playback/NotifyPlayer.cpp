@@ -19,7 +19,7 @@ NotifyPlayer::NotifyPlayer(QObject *parent) : QObject(parent) { }
 
 bool NotifyPlayer::Enqueue(const Notice &notice)
 {
-    if (int(m_queue.size()) >= MaxQueued)
+    if (int(m_queue.size()) >= MaxQueued || !Refusal().isEmpty())
         return false;
     m_queue.push_back(notice);
     // A zero timer fires in the next event wait: inside the playing producer's wait between

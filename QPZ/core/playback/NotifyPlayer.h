@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <deque>
+#include <functional>
 
 // Notifications: scroll texts shown at once, on top of whatever plays.
 //
@@ -31,8 +32,12 @@ public:
 
     explicit NotifyPlayer(QObject *parent = nullptr);
 
-    // Queues a notice; false when the queue is full.
+    // Queues a notice; false when the queue is full or a refusal holds.
     bool Enqueue(const Notice &notice);
+    // Asked before a notice is queued: a reason given refuses it (while the display is kept
+    // dark, say), and the remotes answer with it.
+    void SetRefusal(std::function<QString()> refusal) { m_refusal = std::move(refusal); }
+    QString Refusal() const { return m_refusal ? m_refusal() : QString(); }
     bool IsShowing() const { return m_showing; }
     int Queued() const { return int(m_queue.size()); }
 
@@ -42,6 +47,7 @@ signals:
 private:
     void ShowQueue();
 
+    std::function<QString()> m_refusal;
     std::deque<Notice> m_queue;
     bool m_showing = false;
     bool m_scheduled = false;

@@ -65,28 +65,21 @@ RemoteOutcome SetInputMode(const QString &line)
     return Reply(QStringLiteral("Inputmode is now '%1'").arg(Config.InputMode));
 }
 
-// Loads the file at path if there is one, and says whether there was. A file that is there
-// counts as loaded even when the loader refuses it (which changes nothing), so the name with
-// ".qpp" is not tried then.
-bool LoadIfPresent(const QString &path, const RemoteActions &actions)
+// The argument of "loadplaylist" as a path: a name without '/' lies in the program folder.
+QString PlaylistArgumentPath(const QString &argument)
 {
-    if (!QFileInfo(path).isFile())
-        return false;
-    if (actions.LoadPlaylist)
-        actions.LoadPlaylist(path);
-    return true;
+    return argument.contains(u'/') ? argument : AddBackslash(ProgramFolder()) + argument;
 }
 
 RemoteOutcome LoadPlaylistCommand(const QString &line, const RemoteActions &actions)
 {
-    QString path = Argument(line);
-    if (!path.contains(u'/'))
-        path = AddBackslash(ProgramFolder()) + path;
-    if (!LoadIfPresent(path, actions)) {
-        path += QStringLiteral(".qpp");
-        if (!LoadIfPresent(path, actions))
-            return Reply(PlaylistNotFoundText(path));
-    }
+    const QString path = RemotePlaylistPath(Argument(line));
+    if (path.isEmpty())
+        return Reply(PlaylistNotFoundText(PlaylistArgumentPath(Argument(line)) + QStringLiteral(".qpp")));
+    // A file that is there counts as loaded even when the loader refuses it (which changes
+    // nothing).
+    if (actions.LoadPlaylist)
+        actions.LoadPlaylist(path);
     return Reply(QStringLiteral("Playlist '%1' loaded").arg(path));
 }
 
@@ -155,6 +148,15 @@ RemoteOutcome Command(const QString &word, const QString &line, const RemoteActi
 }
 
 } // namespace
+
+QString RemotePlaylistPath(const QString &argument)
+{
+    const QString path = PlaylistArgumentPath(argument);
+    for (const QString &candidate : { path, path + QStringLiteral(".qpp") })
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    return {};
+}
 
 QString RemoteGreeting()
 {

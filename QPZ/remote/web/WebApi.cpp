@@ -8,6 +8,7 @@
 #include "util/TextNumbers.h"
 #include "web/FrameRows.h"
 #include "web/MovieUpload.h"
+#include "web/ScheduleApi.h"
 #include "web/StateJson.h"
 
 #include <QFileInfo>
@@ -100,6 +101,10 @@ WebApi::WebApi(WebPlayer player)
         { "GET", QStringLiteral("/api/frame"), false, [this](auto &) { return Frame(); } },
         { "PUT", QStringLiteral("/api/frame"), true, [this](auto &b) { return ShowFrame(b); } },
         { "POST", QStringLiteral("/api/notify"), true, [this](auto &b) { return Notify(b); } },
+        { "GET", QStringLiteral("/api/schedule"), false,
+          [this](auto &) { return GetSchedule(m_player.Schedule); } },
+        { "PUT", QStringLiteral("/api/schedule"), true,
+          [this](auto &b) { return PutSchedule(m_player.Schedule, b); } },
         { "GET", MoviesPath, false, [this](auto &) { return Movies(); } },
         { "POST", MoviesPath, false, {}, [this](auto &r) { return UploadMovie(r); } },
     };
@@ -149,7 +154,10 @@ WebReply WebApi::Handle(const WebRequest &request)
 
 QJsonObject WebApi::State() const
 {
-    return PlayerStateJson(*m_player.State, *m_player.Playlist);
+    QJsonObject state = PlayerStateJson(*m_player.State, *m_player.Playlist);
+    if (m_player.Schedule.StateJson)
+        state.insert(QStringLiteral("schedule"), m_player.Schedule.StateJson());
+    return state;
 }
 
 WebReply WebApi::StateReply(int status) const
@@ -298,6 +306,8 @@ WebReply WebApi::Notify(const QJsonObject &body)
     }
     if (IsUdpMode())
         return ErrorReply(409, QStringLiteral("the display shows the UDP input"));
+    if (m_player.Notices && !m_player.Notices->Refusal().isEmpty())
+        return ErrorReply(409, m_player.Notices->Refusal());
     if (!m_player.Notices || !m_player.Notices->Enqueue(notice))
         return ErrorReply(409, QStringLiteral("too many notifications are waiting"));
     return StateReply(202);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "line/RemoteCommands.h"
+#include "schedule/ScheduleAccess.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -54,6 +55,8 @@ struct WebPlayer
     std::function<void()> StartPlayLater;
     // Told the file name of a movie the remote wrote into the movies folder.
     std::function<void(const QString &fileName)> MovieSaved;
+    // The schedule: its plan under /api/schedule, its state in the state's "schedule".
+    ScheduleAccess Schedule;
 };
 
 class WebApi
