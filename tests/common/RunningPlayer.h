@@ -36,6 +36,8 @@ public:
     void JoinSessionBus(const QString &address) { m_sessionBus = address; }
 
     QString Path(const QString &name) const { return m_folder.filePath(name); }
+    // The player's settings file ("QuarnoPlayer ZORVIK.ini").
+    QString SettingsFile() const { return m_settings.filePath("QuarnoPlayer ZORVIK.ini"); }
     quint16 RemotePort() const { return m_remotePort; }
     quint16 WebPort() const { return m_webPort; }
     qint64 Pid() const { return m_player.processId(); }

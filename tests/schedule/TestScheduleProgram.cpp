@@ -10,10 +10,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkDatagram>
 #include <QNetworkReply>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
@@ -245,6 +247,51 @@ private slots:
         QTest::qWait(1500);
         QVERIFY(!m_frames.First('A', dark).isValid() && !m_frames.First('B', dark).isValid());
         QVERIFY(player.Stop());
+    }
+
+    void WebApiStoresPlansAndRefusesBadOnes_data()
+    {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("unknown playlist")
+            << QByteArray(R"({"days": ["Mo"], "from": "08:00", "to": "09:00", "playlist": "fehlt"})")
+            << "rules[1].playlist";
+        QTest::newRow("25:00") << QByteArray(R"({"days": ["Mo"], "from": "25:00", "to": "09:00", "dark": true})")
+                               << "rules[1].from";
+        QTest::newRow("no days") << QByteArray(R"({"days": [], "from": "08:00", "to": "09:00", "dark": true})")
+                                 << "rules[1].days";
+    }
+
+    void WebApiStoresPlansAndRefusesBadOnes()
+    {
+        QFETCH(QByteArray, rule);
+        QFETCH(QString, field);
+        Config.LastPlaylist.clear();
+        RunningPlayer player;
+        QString error;
+        QVERIFY2(player.Start({}, {}, &error), qPrintable(error));
+        QVERIFY(QFile::copy(m_media.filePath("b.qpp"), player.Path("abend.qpp")));
+        const QByteArray good = R"({"days": ["Sa", "So"], "from": "23:00", "to": "07:00", "playlist": "abend"})";
+        const HttpAnswer refused = Http(player.WebPort(), "PUT", "/api/schedule",
+                                        R"({"enabled": true, "rules": [)" + good + "," + rule + "]}");
+        QCOMPARE(refused.Status, 422);
+        QCOMPARE(refused.Json.value("field").toString(), field);
+        QVERIFY2(refused.Json.value("error").toString().contains("Regel 2"),
+                 qPrintable(refused.Json.value("error").toString()));
+        // Nothing of a refused plan is kept.
+        QCOMPARE(Http(player.WebPort(), "GET", "/api/schedule").Json.value("rules").toArray().size(), 0);
+
+        const HttpAnswer stored = Http(player.WebPort(), "PUT", "/api/schedule",
+                                       R"({"enabled": false, "outside": "dark", "rules": [)" + good + "]}");
+        QCOMPARE(stored.Status, 200);
+        const QJsonObject plan = Http(player.WebPort(), "GET", "/api/schedule").Json;
+        QCOMPARE(plan.value("outside").toString(), "dark");
+        QCOMPARE(plan.value("rules").toArray().first().toObject(), QJsonDocument::fromJson(good).object());
+        const QJsonObject schedule = Http(player.WebPort(), "GET", "/api/state").Json.value("schedule").toObject();
+        QCOMPARE(schedule.value("enabled").toBool(true), false);
+        QVERIFY(player.Stop());
+        QSettings file(player.SettingsFile(), QSettings::IniFormat);
+        QCOMPARE(file.value("Zeitplan/Regel1/Playlist").toString(), "abend");
     }
 };
 
