@@ -161,7 +161,10 @@ void ScheduleServices::FollowPersonsAction()
 {
     if (m_switching || !m_keeper.Active())
         return;
-    const bool playingAsPlanned = m_state.Playing() != m_dark;
+    // Outside every rule nothing is asked of playing: a playlist that ends, or one started
+    // at start-up without entries, is no person's doing.
+    const bool ruleRuns = m_dark || m_keeper.Situation().Now.Rule.IsValid();
+    const bool playingAsPlanned = !ruleRuns || m_state.Playing() != m_dark;
     const bool playlistAsPlanned = m_expectedPath.isEmpty() || m_state.PlaylistPath() == m_expectedPath;
     if (playingAsPlanned && playlistAsPlanned)
         return;

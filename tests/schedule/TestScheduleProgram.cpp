@@ -266,10 +266,17 @@ private slots:
     {
         QFETCH(QByteArray, rule);
         QFETCH(QString, field);
+        // Started outside its one rule and without a playlist: nothing is overridden.
         Config.LastPlaylist.clear();
+        const QDateTime later = QDateTime::currentDateTime().addSecs(3 * 3600);
+        QVariantMap settings = Settings({ Rule(later, later.addSecs(3600), "dunkel") });
+        settings.remove("Plugins/UDP.out.so/Active");
         RunningPlayer player;
         QString error;
-        QVERIFY2(player.Start({}, {}, &error), qPrintable(error));
+        QVERIFY2(player.Start({}, settings, &error), qPrintable(error));
+        QJsonObject schedule = Http(player.WebPort(), "GET", "/api/state").Json.value("schedule").toObject();
+        QVERIFY(schedule.value("enabled").toBool());
+        QVERIFY2(schedule.value("overridden_until").isNull(), QJsonDocument(schedule).toJson().constData());
         QVERIFY(QFile::copy(m_media.filePath("b.qpp"), player.Path("abend.qpp")));
         const QByteArray good = R"({"days": ["Sa", "So"], "from": "23:00", "to": "07:00", "playlist": "abend"})";
         const HttpAnswer refused = Http(player.WebPort(), "PUT", "/api/schedule",
@@ -279,7 +286,8 @@ private slots:
         QVERIFY2(refused.Json.value("error").toString().contains("Regel 2"),
                  qPrintable(refused.Json.value("error").toString()));
         // Nothing of a refused plan is kept.
-        QCOMPARE(Http(player.WebPort(), "GET", "/api/schedule").Json.value("rules").toArray().size(), 0);
+        QCOMPARE(Http(player.WebPort(), "GET", "/api/schedule").Json.value("rules").toArray().first()
+                     .toObject().value("dark").toBool(), true);
 
         const HttpAnswer stored = Http(player.WebPort(), "PUT", "/api/schedule",
                                        R"({"enabled": false, "outside": "dark", "rules": [)" + good + "]}");
@@ -287,7 +295,7 @@ private slots:
         const QJsonObject plan = Http(player.WebPort(), "GET", "/api/schedule").Json;
         QCOMPARE(plan.value("outside").toString(), "dark");
         QCOMPARE(plan.value("rules").toArray().first().toObject(), QJsonDocument::fromJson(good).object());
-        const QJsonObject schedule = Http(player.WebPort(), "GET", "/api/state").Json.value("schedule").toObject();
+        schedule = Http(player.WebPort(), "GET", "/api/state").Json.value("schedule").toObject();
         QCOMPARE(schedule.value("enabled").toBool(true), false);
         QVERIFY(player.Stop());
         QSettings file(player.SettingsFile(), QSettings::IniFormat);
