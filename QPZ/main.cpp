@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
     WebRemoteServices web(playlist, runner, playerState, schedule.Access());
     MediaControlServices mediaControls(playerState.State(), playlist, runner,
                                        [&shell] { shell.tray.ShowWindow(); });
-    MqttRemoteServices mqtt(shell, playlist, runner, playerState);
+    MqttRemoteServices mqtt(shell, playlist, runner, playerState, schedule.Access());
     SecondStartServices secondStarts(shell, instance, playlist, runner);
     secondStarts.SetComeToFront([&shell] { shell.tray.ShowWindow(); });
 

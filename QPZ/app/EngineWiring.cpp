@@ -115,9 +115,10 @@ WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &ru
 namespace {
 
 MqttService::Player MqttPlayerFor(Shell &shell, PlaylistModel &playlist, PlaylistRunner &runner,
-                                  PlayerStateServices &playerState)
+                                  PlayerStateServices &playerState, ScheduleAccess schedule)
 {
     MqttService::Player player;
+    player.Schedule = std::move(schedule);
     player.State = &playerState.State();
     player.Remote = RemoteActionsFor(playlist, runner);
     player.ShowNotice = [&notices = playerState.Notices()](const NotifyPlayer::Notice &notice) {
@@ -131,8 +132,9 @@ MqttService::Player MqttPlayerFor(Shell &shell, PlaylistModel &playlist, Playlis
 } // namespace
 
 MqttRemoteServices::MqttRemoteServices(Shell &shell, PlaylistModel &playlist,
-                                       PlaylistRunner &runner, PlayerStateServices &player)
-    : m_mqtt(MqttPlayerFor(shell, playlist, runner, player))
+                                       PlaylistRunner &runner, PlayerStateServices &player,
+                                       ScheduleAccess schedule)
+    : m_mqtt(MqttPlayerFor(shell, playlist, runner, player, std::move(schedule)))
 {
     ConfigHooks().FollowMqtt = [this] { m_mqtt.Apply(MqttSettings::Load()); };
     shell.hooks.LeaveHomeAutomation = [this] { m_mqtt.Apply(MqttSettings {}); };

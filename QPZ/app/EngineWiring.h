@@ -98,7 +98,7 @@ class MqttRemoteServices
 {
 public:
     MqttRemoteServices(Shell &shell, PlaylistModel &playlist, PlaylistRunner &runner,
-                       PlayerStateServices &player);
+                       PlayerStateServices &player, ScheduleAccess schedule = {});
 
 private:
     MqttService m_mqtt;

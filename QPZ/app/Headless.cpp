@@ -75,7 +75,7 @@ int RunHeadless(int argc, char *argv[], const CommandLine &commandLine, SingleIn
     PlugInHeadlessServices(udpInput);
     WebRemoteServices web(playlist, runner, playerState, schedule.Access());
     MediaControlServices mediaControls(playerState.State(), playlist, runner, {});
-    MqttRemoteServices mqtt(shell, playlist, runner, playerState);
+    MqttRemoteServices mqtt(shell, playlist, runner, playerState, schedule.Access());
     SecondStartServices secondStarts(shell, instance, playlist, runner);
 
     RunHeadlessStartUp(shell);

@@ -207,5 +207,10 @@ ScheduleAccess ScheduleServices::Access()
     access.PlanJson = [this] { return ScheduleToJson(m_keeper.Plan()); };
     access.StateJson = [this] { return m_keeper.StateJson(); };
     access.Replace = [this](const QJsonObject &json) { return Replace(json); };
+    access.Switch = [this](bool on) {
+        SchedulePlan plan = m_keeper.Plan();
+        plan.Enabled = on;
+        Replace(ScheduleToJson(plan));
+    };
     return access;
 }

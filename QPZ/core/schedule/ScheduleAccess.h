@@ -13,4 +13,6 @@ struct ScheduleAccess
     std::function<QJsonObject()> StateJson;
     // Checks a plan in its JSON form; when it has no problems, stores it and follows it at once.
     std::function<QList<ScheduleProblem>(const QJsonObject &plan)> Replace;
+    // Switches the whole schedule on or off, keeping its rules.
+    std::function<void(bool on)> Switch;
 };

@@ -90,6 +90,12 @@ MqttCommandOutcome RunMqttCommand(const QString &entity, const QByteArray &paylo
     }
     if (entity == MqttEntity::Notice)
         return Notice(payload, targets);
+    if (entity == MqttEntity::Schedule) {
+        if ((payload != "ON" && payload != "OFF") || !targets.SwitchSchedule)
+            return { Then::Refused };
+        targets.SwitchSchedule(payload == "ON");
+        return {};
+    }
     return { Then::Refused };
 }
 

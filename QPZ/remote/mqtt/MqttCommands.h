@@ -18,6 +18,8 @@ struct MqttCommandTargets
     // The options of the playlist select: the playlists of this folder, without ".qpp".
     QString PlaylistFolder;
     QStringList Playlists;
+    // Switches the schedule on or off; empty for a player without one.
+    std::function<void(bool on)> SwitchSchedule = {};
 };
 
 struct MqttCommandOutcome

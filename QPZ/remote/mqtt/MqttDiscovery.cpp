@@ -31,11 +31,15 @@ const QList<EntityKind> Entities = {
     { QStringLiteral("text"), MqttEntity::Notice, QStringLiteral("Hinweis") },
     { QStringLiteral("sensor"), MqttEntity::Entry, QStringLiteral("Aktueller Eintrag") },
     { QStringLiteral("image"), MqttEntity::Picture, QStringLiteral("Anzeige") },
+    { QStringLiteral("switch"), MqttEntity::Schedule, QStringLiteral("Zeitplan") },
+    { QStringLiteral("sensor"), MqttEntity::ScheduleRule, QStringLiteral("Aktive Regel") },
 };
 
 // The state message's field that each switch shows.
 QString SwitchField(const QString &entity)
 {
+    if (entity == MqttEntity::Schedule)
+        return QStringLiteral("schedule_enabled");
     return entity == MqttEntity::Show ? QStringLiteral("playing") : entity;
 }
 
@@ -82,7 +86,8 @@ QJsonObject KindFields(const EntityKind &kind, const MqttTopics &topics,
                  { QStringLiteral("mode"), QStringLiteral("text") } };
     if (kind.Component == u"sensor")
         return { { QStringLiteral("state_topic"), state },
-                 { QStringLiteral("value_template"), QStringLiteral("{{ value_json.entry }}") } };
+                 { QStringLiteral("value_template"),
+                   QStringLiteral("{{ value_json.%1 }}").arg(kind.Entity) } };
     return { { QStringLiteral("image_topic"), topics.Picture() },
              { QStringLiteral("content_type"), QStringLiteral("image/png") } };
 }

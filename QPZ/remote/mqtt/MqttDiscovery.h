@@ -40,6 +40,8 @@ inline const QString InputMode = QStringLiteral("input_mode");
 inline const QString Notice = QStringLiteral("notice");
 inline const QString Entry = QStringLiteral("entry");
 inline const QString Picture = QStringLiteral("picture");
+inline const QString Schedule = QStringLiteral("schedule");
+inline const QString ScheduleRule = QStringLiteral("schedule_rule");
 } // namespace MqttEntity
 
 // The device the entities belong to.

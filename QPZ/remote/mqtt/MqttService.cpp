@@ -87,7 +87,8 @@ void MqttService::PublishDiscovery()
 
 void MqttService::PublishState()
 {
-    const QByteArray state = MqttStateMessage(*m_player.State);
+    const QByteArray state = MqttStateMessage(
+        *m_player.State, m_player.Schedule.StateJson ? m_player.Schedule.StateJson() : QJsonObject());
     if (state == m_sentState || !m_link.IsConnected())
         return;
     m_sentState = state;
@@ -133,7 +134,10 @@ void MqttService::Command(const QString &topic, const QByteArray &payload, bool 
     }
     const MqttCommandOutcome outcome = RunMqttCommand(
         entity, payload,
-        { m_player.Remote, m_player.ShowNotice, m_player.PlaylistFolder, m_playlists });
+        { m_player.Remote, m_player.ShowNotice, m_player.PlaylistFolder, m_playlists,
+          m_player.Schedule.Switch });
+    // The schedule's part of the state may change without the player's.
+    m_stateDue.start();
     if (outcome.Follow == MqttCommandOutcome::Then::Refused)
         DebugLog(QStringLiteral("MQTT: command refused on %1: %2")
                      .arg(topic, QString::fromUtf8(payload.left(100))));

@@ -5,6 +5,7 @@
 #include "mqtt/MqttCommands.h"
 #include "mqtt/MqttDiscovery.h"
 #include "mqtt/MqttSettings.h"
+#include "schedule/ScheduleAccess.h"
 
 #include <QObject>
 #include <QTimer>
@@ -28,6 +29,8 @@ public:
         // The folder whose playlists the playlist select offers (the program folder).
         QString PlaylistFolder;
         MqttDevice Device;
+        // The schedule's state in the state message, and its switch.
+        ScheduleAccess Schedule = {};
     };
 
     explicit MqttService(Player player, QObject *parent = nullptr);

@@ -7,11 +7,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-QByteArray MqttStateMessage(const PlayerState &state)
+QByteArray MqttStateMessage(const PlayerState &state, const QJsonObject &schedule)
 {
     const PlayerState::Entry &entry = state.CurrentEntry();
     const int mode = state.InputMode() == 1 ? 1 : 0;
-    const QJsonObject message = {
+    QJsonObject message = {
         { QStringLiteral("playing"), state.Playing() },
         { QStringLiteral("output"), state.Output() },
         { QStringLiteral("repeat"), state.Repeat() },
@@ -24,5 +24,11 @@ QByteArray MqttStateMessage(const PlayerState &state)
         { QStringLiteral("position"), entry.Row >= 0 ? entry.Position : 0 },
         { QStringLiteral("notice"), state.NoticeShowing() },
     };
+    message.insert(QStringLiteral("schedule_enabled"),
+                   schedule.value(QStringLiteral("enabled")).toBool());
+    message.insert(QStringLiteral("schedule_rule"),
+                   schedule.value(QStringLiteral("active")).toObject().value(QStringLiteral("name")).toString());
+    if (!schedule.isEmpty())
+        message.insert(QStringLiteral("schedule"), schedule);
     return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }

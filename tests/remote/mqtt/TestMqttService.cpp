@@ -32,6 +32,20 @@ struct FakeEngine
     int NextEntries = 0;
     int NextMovies = 0;
     QStringList LoadedPlaylists;
+    bool ScheduleOn = false;
+
+    // A schedule whose one rule is active while it is switched on.
+    ScheduleAccess Schedule()
+    {
+        ScheduleAccess schedule;
+        schedule.StateJson = [this] {
+            return QJsonObject { { "enabled", ScheduleOn },
+                                 { "active", ScheduleOn ? QJsonValue(QJsonObject { { "name", "Regel 1" } })
+                                                        : QJsonValue() } };
+        };
+        schedule.Switch = [this](bool on) { ScheduleOn = on; };
+        return schedule;
+    }
 
     RemoteActions Actions()
     {
@@ -85,6 +99,7 @@ private:
         };
         player.PlaylistFolder = m_folder.path();
         player.Device = Device;
+        player.Schedule = m_engine->Schedule();
         m_service = std::make_unique<MqttService>(player);
         m_service->Apply(Settings());
     }
@@ -153,6 +168,9 @@ private slots:
         QTest::newRow("notice") << config("text", "notice") << command;
         QTest::newRow("entry") << config("sensor", "entry") << QStringList { "state_topic" };
         QTest::newRow("picture") << config("image", "picture") << QStringList { "image_topic" };
+        QTest::newRow("schedule") << config("switch", "schedule") << command;
+        QTest::newRow("schedule rule")
+            << config("sensor", "schedule_rule") << QStringList { "state_topic" };
     }
 
     void DiscoveryConfigsCarryTheRequiredKeys()
@@ -196,6 +214,10 @@ private slots:
             << "shuffle" << QByteArray("ON") << "shuffle" << QJsonValue(true);
         QTest::newRow("playlist") << "playlist" << QByteArray("second") << "playlist"
                                   << QJsonValue("second");
+        QTest::newRow("schedule on") << "schedule" << QByteArray("ON") << "schedule_enabled"
+                                     << QJsonValue(true);
+        QTest::newRow("schedule's active rule")
+            << "schedule" << QByteArray("ON") << "schedule_rule" << QJsonValue("Regel 1");
     }
 
     void CommandsChangeTheStateAndItFollows()
