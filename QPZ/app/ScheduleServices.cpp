@@ -13,6 +13,7 @@
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistFile.h"
 #include "schedule/ScheduleStore.h"
+#include "shell/ApplyConfig.h"
 
 namespace {
 
@@ -38,12 +39,14 @@ ScheduleServices::ScheduleServices(Shell &shell, PlaylistModel &playlist, Playli
     connect(&m_state, &PlayerState::PlayingChanged, this, &ScheduleServices::FollowPersonsAction);
     connect(&m_state, &PlayerState::PlaylistChanged, this, &ScheduleServices::FollowPersonsAction);
     player.Notices().SetRefusal([this] { return NoticeRefusal(); });
+    ConfigHooks().FollowSchedule = [this] { FollowStoredPlan(); };
     m_notices = &player.Notices();
 }
 
 ScheduleServices::~ScheduleServices()
 {
     m_notices->SetRefusal({});
+    ConfigHooks().FollowSchedule = {};
 }
 
 bool ScheduleServices::PlaylistNameKnown(const QString &name) const
@@ -51,15 +54,31 @@ bool ScheduleServices::PlaylistNameKnown(const QString &name) const
     return !RemotePlaylistPath(name).isEmpty();
 }
 
+ScheduleParse ScheduleServices::LoadStoredPlan() const
+{
+    const ScheduleParse parse = LoadSchedule(
+        SettingsStore(AppTitle), [this](const QString &name) { return PlaylistNameKnown(name); });
+    for (const ScheduleProblem &problem : parse.Problems)
+        ReportStatus(problem.Text);
+    return parse;
+}
+
+void ScheduleServices::FollowStoredPlan()
+{
+    // Before start-up has played anything, the start decides.
+    if (!m_timer.isActive())
+        return;
+    const SchedulePlan plan = LoadStoredPlan().Plan;
+    if (plan == m_keeper.Plan())
+        return;
+    Follow(plan);
+}
+
 void ScheduleServices::Start()
 {
     m_usersPath = m_state.PlaylistPath();
     m_expectedPath = m_usersPath;
-    const ScheduleParse parse = LoadSchedule(SettingsStore(AppTitle),
-                                             [this](const QString &name) { return PlaylistNameKnown(name); });
-    for (const ScheduleProblem &problem : parse.Problems)
-        ReportStatus(problem.Text);
-    m_keeper.SetPlan(parse.Plan);
+    m_keeper.SetPlan(LoadStoredPlan().Plan);
     m_timer.start();
     const std::optional<ScheduleTarget> target = m_keeper.Check();
     if (target && (target->Dark || !target->Playlist.isEmpty())) {
@@ -192,13 +211,18 @@ QList<ScheduleProblem> ScheduleServices::Replace(const QJsonObject &json)
         return parse.Problems;
     SettingsStore store(AppTitle);
     SaveSchedule(store, parse.Plan);
+    Follow(parse.Plan);
+    return {};
+}
+
+void ScheduleServices::Follow(const SchedulePlan &plan)
+{
     const bool wasDark = m_dark;
-    m_keeper.SetPlan(parse.Plan);
+    m_keeper.SetPlan(plan);
     if (const std::optional<ScheduleTarget> target = m_keeper.Check())
         Apply(*target);
     else if (wasDark)
         Apply({});
-    return {};
 }
 
 ScheduleAccess ScheduleServices::Access()

@@ -44,6 +44,10 @@ private:
     void DarkWhenStopped();
     void FollowPersonsAction();
     QList<ScheduleProblem> Replace(const QJsonObject &json);
+    // Follows plan from now on, as at a boundary.
+    void Follow(const SchedulePlan &plan);
+    ScheduleParse LoadStoredPlan() const;
+    void FollowStoredPlan();
     bool PlaylistNameKnown(const QString &name) const;
 
     Shell &m_shell;

@@ -8,6 +8,7 @@
 #include "gui/config/MqttPage.h"
 #include "gui/config/MoviesPage.h"
 #include "gui/config/NetworkPage.h"
+#include "gui/config/SchedulePage.h"
 #include "gui/config/WebTimingPage.h"
 #include "shell/ApplyConfig.h"
 
@@ -38,6 +39,7 @@ frmConfig::frmConfig(QWidget *owner) : QDialog(owner)
     add(new LedInputPage(tabs), QStringLiteral("LED-Eingang"));
     add(new WebTimingPage(tabs), QStringLiteral("Web && Takt"));
     add(new MqttPage(tabs), QStringLiteral("MQTT"));
+    add(new SchedulePage(tabs), QStringLiteral("Zeitplan"));
 
     auto *buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);

@@ -87,8 +87,9 @@ void TestConfigDialog::opensWithConfigAndApplies()
     frmConfig dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Einstellungen"));
     auto *tabs = Find<QTabWidget>(&dialog, "SSTab1");
-    QCOMPARE(tabs->count(), 8);
+    QCOMPARE(tabs->count(), 9);
     QCOMPARE(tabs->tabText(1), QStringLiteral("Ein- && Ausgabe"));
+    QCOMPARE(tabs->tabText(8), QStringLiteral("Zeitplan"));
     QCOMPARE(Find<QLineEdit>(&dialog, "txtMoviesDir")->text(), QStringLiteral("/shows"));
     QCOMPARE(Find<QLineEdit>(&dialog, "txtTafelwerkPort")->text(), QStringLiteral("9000"));
     QCOMPARE(Find<QSlider>(&dialog, "sldDehn")->value(), 12);

@@ -37,6 +37,8 @@ void ApplyConfig()
         hooks.ListenWebRemote();
     if (hooks.FollowMqtt)
         hooks.FollowMqtt();
+    if (hooks.FollowSchedule)
+        hooks.FollowSchedule();
 
     if (hooks.FollowDisplayServer)
         hooks.FollowDisplayServer();

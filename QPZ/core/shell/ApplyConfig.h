@@ -31,6 +31,8 @@ struct ApplyConfigHooks
     std::function<void()> ListenWebRemote;
     // Connects the home-automation link as its settings say (or ends it); reports itself.
     std::function<void()> FollowMqtt;
+    // Follows the schedule as the settings store holds it now, when it changed.
+    std::function<void()> FollowSchedule;
     // Moves a kept display-server connection to a changed host or port (closed and opened
     // again); an unchanged or closed connection is left alone.
     std::function<void()> FollowDisplayServer;
