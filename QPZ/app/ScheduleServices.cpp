@@ -7,9 +7,9 @@
 #include "config/SettingsStore.h"
 #include "display/modQuarnoleds.h"
 #include "line/RemoteCommands.h"
-#include "playback/NotifyPlayer.h"
 #include "log/DebugLog.h"
 #include "log/UserMessages.h"
+#include "playback/NotifyPlayer.h"
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistFile.h"
 #include "schedule/ScheduleStore.h"
@@ -26,10 +26,7 @@ constexpr int StoppedPollMs = 5;
 
 ScheduleServices::ScheduleServices(Shell &shell, PlaylistModel &playlist, PlaylistRunner &runner,
                                    PlayerStateServices &player)
-    : m_shell(shell),
-      m_playlist(playlist),
-      m_runner(runner),
-      m_state(player.State()),
+    : m_shell(shell), m_playlist(playlist), m_runner(runner), m_state(player.State()),
       m_startPlayback(shell.hooks.StartPlayback)
 {
     m_timer.setInterval(CheckIntervalMs);
@@ -184,7 +181,8 @@ void ScheduleServices::FollowPersonsAction()
     // at start-up without entries, is no person's doing.
     const bool ruleRuns = m_dark || m_keeper.Situation().Now.Rule.IsValid();
     const bool playingAsPlanned = !ruleRuns || m_state.Playing() != m_dark;
-    const bool playlistAsPlanned = m_expectedPath.isEmpty() || m_state.PlaylistPath() == m_expectedPath;
+    const bool playlistAsPlanned
+        = m_expectedPath.isEmpty() || m_state.PlaylistPath() == m_expectedPath;
     if (playingAsPlanned && playlistAsPlanned)
         return;
     if (!playlistAsPlanned)

@@ -15,7 +15,8 @@ public:
     static QDateTime At(const QString &text, const QTimeZone &zone)
     {
         if (text.endsWith(u'Z')) {
-            QDateTime utc = QDateTime::fromString(text.chopped(1), QStringLiteral("yyyy-MM-dd HH:mm"));
+            QDateTime utc
+                = QDateTime::fromString(text.chopped(1), QStringLiteral("yyyy-MM-dd HH:mm"));
             utc.setTimeZone(QTimeZone::utc());
             return utc;
         }

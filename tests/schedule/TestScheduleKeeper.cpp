@@ -31,9 +31,9 @@ private:
         const std::optional<ScheduleTarget> target = keeper.Check();
         if (!target)
             return QStringLiteral("-");
-        return target->Dark ? QStringLiteral("dunkel")
-                            : target->Playlist.isEmpty() ? QStringLiteral("letzte")
-                                                         : target->Playlist;
+        return target->Dark              ? QStringLiteral("dunkel")
+            : target->Playlist.isEmpty() ? QStringLiteral("letzte")
+                                         : target->Playlist;
     }
 
 private slots:

@@ -44,7 +44,8 @@ private slots:
         SchedulePlan stored;
         stored.Enabled = true;
         stored.Rules = { { 0x1f, QTime(8, 0), QTime(18, 0), false, show } };
-        stored.Special = { { QDate(2026, 12, 24), QDate(2026, 12, 26),
+        stored.Special = { { QDate(2026, 12, 24),
+                             QDate(2026, 12, 26),
                              { { AllScheduleDays, QTime(10, 0), QTime(22, 0), true, {} } } } };
         SettingsStore store(AppTitle);
         SaveSchedule(store, stored);
@@ -88,7 +89,8 @@ private slots:
 
         auto *rules = Find<QTableWidget>(&page, "tblScheduleRules");
         static_cast<QComboBox *>(rules->cellWidget(0, 3))->setCurrentText("fehlt");
-        QTRY_VERIFY2(preview->text().contains("„fehlt“ nicht gefunden"), qPrintable(preview->text()));
+        QTRY_VERIFY2(preview->text().contains("„fehlt“ nicht gefunden"),
+                     qPrintable(preview->text()));
     }
 };
 

@@ -158,7 +158,9 @@ class TestScheduleProgram : public QObject
 
     QVariantMap Rule(const QDateTime &from, const QDateTime &to, const QString &what) const
     {
-        QVariantMap rule { { "Tage", "Mo Di Mi Do Fr Sa So" }, { "Von", Hm(from) }, { "Bis", Hm(to) } };
+        QVariantMap rule { { "Tage", "Mo Di Mi Do Fr Sa So" },
+                           { "Von", Hm(from) },
+                           { "Bis", Hm(to) } };
         if (what == u"dunkel")
             rule.insert("Dunkel", "1");
         else
@@ -198,8 +200,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_frames.First('B', begin).isValid(), RuleWaitMs);
         QVERIFY2(m_frames.First('B', begin) >= start,
                  qPrintable(m_frames.First('B', begin).toString(Qt::ISODateWithMs)));
-        const QJsonObject schedule = Http(player.WebPort(), "GET", "/api/state").Json.value("schedule").toObject();
-        QCOMPARE(schedule.value("active").toObject().value("playlist").toString(), m_media.filePath("b.qpp"));
+        const QJsonObject schedule
+            = Http(player.WebPort(), "GET", "/api/state").Json.value("schedule").toObject();
+        QCOMPARE(schedule.value("active").toObject().value("playlist").toString(),
+                 m_media.filePath("b.qpp"));
         QVERIFY(player.Stop());
     }
 
@@ -225,20 +229,22 @@ private slots:
         QCOMPARE(Http(player.WebPort(), "POST", "/api/playlist", R"({"name": "a"})").Status, 200);
         QTRY_VERIFY_WITH_TIMEOUT(m_frames.First('A', beforeLoad).isValid(), 20000);
         const qsizetype showingA = m_frames.Count();
-        QJsonObject schedule = Http(player.WebPort(), "GET", "/api/state").Json.value("schedule").toObject();
-        QCOMPARE(QDateTime::fromString(schedule.value("overridden_until").toString(), Qt::ISODate), end);
+        QJsonObject schedule
+            = Http(player.WebPort(), "GET", "/api/state").Json.value("schedule").toObject();
+        QCOMPARE(QDateTime::fromString(schedule.value("overridden_until").toString(), Qt::ISODate),
+                 end);
 
         // At the rule's end the dark rule takes over: a dark frame, the state says so, and a
         // notice is refused with the reason.
-        QTRY_VERIFY_WITH_TIMEOUT(m_frames.Last() == 'D'
-                                     && QDateTime::currentDateTime() >= end,
+        QTRY_VERIFY_WITH_TIMEOUT(m_frames.Last() == 'D' && QDateTime::currentDateTime() >= end,
                                  RuleWaitMs);
         QVERIFY(!m_frames.First('B', showingA).isValid());
         QVERIFY(m_frames.First('D', showingA) >= end);
         schedule = Http(player.WebPort(), "GET", "/api/state").Json.value("schedule").toObject();
         QVERIFY(schedule.value("dark").toBool());
         QVERIFY(schedule.value("overridden_until").isNull());
-        const HttpAnswer notice = Http(player.WebPort(), "POST", "/api/notify", R"({"text": "Hallo"})");
+        const HttpAnswer notice
+            = Http(player.WebPort(), "POST", "/api/notify", R"({"text": "Hallo"})");
         QCOMPARE(notice.Status, 409);
         QVERIFY2(notice.Json.value("error").toString().contains("Dunkel laut Zeitplan"),
                  qPrintable(notice.Json.value("error").toString()));
@@ -253,12 +259,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("rule");
         QTest::addColumn<QString>("field");
-        QTest::newRow("unknown playlist")
-            << QByteArray(R"({"days": ["Mo"], "from": "08:00", "to": "09:00", "playlist": "fehlt"})")
-            << "rules[1].playlist";
-        QTest::newRow("25:00") << QByteArray(R"({"days": ["Mo"], "from": "25:00", "to": "09:00", "dark": true})")
+        QTest::newRow("unknown playlist") << QByteArray(
+            R"({"days": ["Mo"], "from": "08:00", "to": "09:00", "playlist": "fehlt"})")
+                                          << "rules[1].playlist";
+        QTest::newRow("25:00") << QByteArray(
+            R"({"days": ["Mo"], "from": "25:00", "to": "09:00", "dark": true})")
                                << "rules[1].from";
-        QTest::newRow("no days") << QByteArray(R"({"days": [], "from": "08:00", "to": "09:00", "dark": true})")
+        QTest::newRow("no days") << QByteArray(
+            R"({"days": [], "from": "08:00", "to": "09:00", "dark": true})")
                                  << "rules[1].days";
     }
 
@@ -274,27 +282,39 @@ private slots:
         RunningPlayer player;
         QString error;
         QVERIFY2(player.Start({}, settings, &error), qPrintable(error));
-        QJsonObject schedule = Http(player.WebPort(), "GET", "/api/state").Json.value("schedule").toObject();
+        QJsonObject schedule
+            = Http(player.WebPort(), "GET", "/api/state").Json.value("schedule").toObject();
         QVERIFY(schedule.value("enabled").toBool());
-        QVERIFY2(schedule.value("overridden_until").isNull(), QJsonDocument(schedule).toJson().constData());
+        QVERIFY2(schedule.value("overridden_until").isNull(),
+                 QJsonDocument(schedule).toJson().constData());
         QVERIFY(QFile::copy(m_media.filePath("b.qpp"), player.Path("abend.qpp")));
-        const QByteArray good = R"({"days": ["Sa", "So"], "from": "23:00", "to": "07:00", "playlist": "abend"})";
-        const HttpAnswer refused = Http(player.WebPort(), "PUT", "/api/schedule",
-                                        R"({"enabled": true, "rules": [)" + good + "," + rule + "]}");
+        const QByteArray good
+            = R"({"days": ["Sa", "So"], "from": "23:00", "to": "07:00", "playlist": "abend"})";
+        const HttpAnswer refused
+            = Http(player.WebPort(), "PUT", "/api/schedule",
+                   R"({"enabled": true, "rules": [)" + good + "," + rule + "]}");
         QCOMPARE(refused.Status, 422);
         QCOMPARE(refused.Json.value("field").toString(), field);
         QVERIFY2(refused.Json.value("error").toString().contains("Regel 2"),
                  qPrintable(refused.Json.value("error").toString()));
         // Nothing of a refused plan is kept.
-        QCOMPARE(Http(player.WebPort(), "GET", "/api/schedule").Json.value("rules").toArray().first()
-                     .toObject().value("dark").toBool(), true);
+        QCOMPARE(Http(player.WebPort(), "GET", "/api/schedule")
+                     .Json.value("rules")
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value("dark")
+                     .toBool(),
+                 true);
 
-        const HttpAnswer stored = Http(player.WebPort(), "PUT", "/api/schedule",
-                                       R"({"enabled": false, "outside": "dark", "rules": [)" + good + "]}");
+        const HttpAnswer stored
+            = Http(player.WebPort(), "PUT", "/api/schedule",
+                   R"({"enabled": false, "outside": "dark", "rules": [)" + good + "]}");
         QCOMPARE(stored.Status, 200);
         const QJsonObject plan = Http(player.WebPort(), "GET", "/api/schedule").Json;
         QCOMPARE(plan.value("outside").toString(), "dark");
-        QCOMPARE(plan.value("rules").toArray().first().toObject(), QJsonDocument::fromJson(good).object());
+        QCOMPARE(plan.value("rules").toArray().first().toObject(),
+                 QJsonDocument::fromJson(good).object());
         schedule = Http(player.WebPort(), "GET", "/api/state").Json.value("schedule").toObject();
         QCOMPARE(schedule.value("enabled").toBool(true), false);
         QVERIFY(player.Stop());

@@ -63,12 +63,13 @@ private slots:
 
     void ReadsABrokenSectionAsFarAsItGoes()
     {
-        WriteFile("[Zeitplan]\nAktiv=yes\nAusserhalb=immer\n"
-                  "Regel1\\Tage=Mo,Di\nRegel1\\Von=08:00\nRegel1\\Bis=18:00\nRegel1\\Playlist=laden\n"
-                  "Regel2\\Tage=Mo\nRegel2\\Von=25:00\nRegel2\\Bis=07:00\nRegel2\\Dunkel=1\n"
-                  "Regel3\\Von=09:00\nRegel3\\Bis=10:00\nRegel3\\Playlist=x\n"
-                  "Sondertage1\\Von=24.12.2026\n"
-                  "garbage without equals\n\x01\xff\n");
+        WriteFile(
+            "[Zeitplan]\nAktiv=yes\nAusserhalb=immer\n"
+            "Regel1\\Tage=Mo,Di\nRegel1\\Von=08:00\nRegel1\\Bis=18:00\nRegel1\\Playlist=laden\n"
+            "Regel2\\Tage=Mo\nRegel2\\Von=25:00\nRegel2\\Bis=07:00\nRegel2\\Dunkel=1\n"
+            "Regel3\\Von=09:00\nRegel3\\Bis=10:00\nRegel3\\Playlist=x\n"
+            "Sondertage1\\Von=24.12.2026\n"
+            "garbage without equals\n\x01\xff\n");
         const ScheduleParse read = LoadSchedule(SettingsStore(App));
         QVERIFY(read.Plan.Enabled);
         QCOMPARE(read.Plan.Rules.size(), 1);
@@ -79,7 +80,8 @@ private slots:
             texts << problem.Text;
         QCOMPARE(texts.size(), 4);
         QVERIFY2(texts[0].contains("Regel 2") && texts[0].contains("25:00"), qPrintable(texts[0]));
-        QVERIFY2(texts[1].contains("Regel 3") && texts[1].contains("keine Tage"), qPrintable(texts[1]));
+        QVERIFY2(texts[1].contains("Regel 3") && texts[1].contains("keine Tage"),
+                 qPrintable(texts[1]));
         QVERIFY2(texts[2].contains("Sondertage 1"), qPrintable(texts[2]));
         QVERIFY2(texts[3].contains("immer"), qPrintable(texts[3]));
     }

@@ -39,7 +39,8 @@ QList<Occurrence> OccurrencesOn(const SchedulePlan &plan, const QDate &date, con
         if (!RunsOnDay(rule.Days, date))
             continue;
         const bool pastMidnight = rule.To <= rule.From;
-        Occurrence run { { special, i }, WallClockInstant(date, rule.From, zone),
+        Occurrence run { { special, i },
+                         WallClockInstant(date, rule.From, zone),
                          WallClockInstant(pastMidnight ? date.addDays(1) : date, rule.To, zone) };
         if (pastMidnight && nextSpecial >= 0 && nextSpecial != special)
             run.End = std::min(run.End, WallClockInstant(date.addDays(1), QTime(0, 0), zone));
@@ -61,8 +62,7 @@ ScheduleTarget TargetAt(const SchedulePlan &plan, const QDateTime &moment, const
     std::optional<Occurrence> winner;
     for (const QDate &date : { today.addDays(-1), today })
         for (const Occurrence &run : OccurrencesOn(plan, date, zone))
-            if (run.Start <= moment && moment < run.End
-                && (!winner || run.Start > winner->Start))
+            if (run.Start <= moment && moment < run.End && (!winner || run.Start > winner->Start))
                 winner = run;
     ScheduleTarget target;
     if (!winner) {
@@ -113,8 +113,10 @@ QDateTime WallClockInstant(const QDate &date, const QTime &time, const QTimeZone
     const qint64 wall = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
     // Within a day of a wall-clock time a zone changes its offset at most once: the offsets a
     // day before and after give every instant that shows this time.
-    const int offsetBefore = zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(wall - DaySeconds, Qt::UTC));
-    const int offsetAfter = zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(wall + DaySeconds, Qt::UTC));
+    const int offsetBefore
+        = zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(wall - DaySeconds, Qt::UTC));
+    const int offsetAfter
+        = zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(wall + DaySeconds, Qt::UTC));
     std::optional<qint64> first;
     for (const int offset : { offsetBefore, offsetAfter }) {
         const qint64 candidate = wall - offset;

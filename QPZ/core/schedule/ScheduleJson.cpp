@@ -11,8 +11,7 @@ class PlanReader
 public:
     PlanReader(const PlaylistNameCheck &playlistKnown, QList<ScheduleProblem> &problems)
         : m_playlistKnown(playlistKnown), m_problems(problems)
-    {
-    }
+    { }
 
     QList<ScheduleRule> ReadRules(const QJsonValue &value, const QString &field, int special)
     {
@@ -20,8 +19,9 @@ public:
         if (value.isUndefined() || value.isNull())
             return rules;
         if (!value.isArray()) {
-            Refuse(field, Where(special) + QStringLiteral("„%1“ muss eine Liste von Regeln sein")
-                                               .arg(field));
+            Refuse(field,
+                   Where(special)
+                       + QStringLiteral("„%1“ muss eine Liste von Regeln sein").arg(field));
             return rules;
         }
         const QJsonArray array = value.toArray();
@@ -86,9 +86,11 @@ private:
         for (const QJsonValue &day : days.toArray()) {
             const qsizetype index = ScheduleDayNames().indexOf(day.toString());
             if (index < 0) {
-                Refuse(daysField, caption + QStringLiteral("unbekannter Tag „%1“ (Mo, Di, Mi, "
-                                                           "Do, Fr, Sa, So)")
-                                      .arg(day.toVariant().toString()));
+                Refuse(daysField,
+                       caption
+                           + QStringLiteral("unbekannter Tag „%1“ (Mo, Di, Mi, "
+                                            "Do, Fr, Sa, So)")
+                                 .arg(day.toVariant().toString()));
                 return;
             }
             rule.Days |= ScheduleDays(1u << index);
@@ -116,8 +118,9 @@ private:
             Refuse(field + u'.' + key, caption + QStringLiteral("%1 fehlt").arg(label));
         else
             Refuse(field + u'.' + key,
-                   caption + QStringLiteral("%1 „%2“ ist keine Uhrzeit (HH:MM, 00:00 bis 23:59)")
-                                 .arg(label, value.toVariant().toString()));
+                   caption
+                       + QStringLiteral("%1 „%2“ ist keine Uhrzeit (HH:MM, 00:00 bis 23:59)")
+                             .arg(label, value.toVariant().toString()));
         return {};
     }
 
@@ -153,18 +156,19 @@ ScheduleParse ParseScheduleJson(const QJsonObject &json, const PlaylistNameCheck
     PlanReader reader(playlistKnown, parse.Problems);
     const QJsonValue enabled = json.value(QStringLiteral("enabled"));
     if (!enabled.isUndefined() && !enabled.isBool())
-        reader.Refuse(QStringLiteral("enabled"), QStringLiteral("„enabled“ muss true oder false sein"));
+        reader.Refuse(QStringLiteral("enabled"),
+                      QStringLiteral("„enabled“ muss true oder false sein"));
     parse.Plan.Enabled = enabled.toBool(false);
 
     const QString outside = json.value(QStringLiteral("outside")).toString(QStringLiteral("last"));
     if (outside != u"last" && outside != u"dark")
-        reader.Refuse(QStringLiteral("outside"),
-                      QStringLiteral("„outside“ muss „last“ oder „dark“ sein, nicht „%1“")
-                          .arg(outside));
+        reader.Refuse(
+            QStringLiteral("outside"),
+            QStringLiteral("„outside“ muss „last“ oder „dark“ sein, nicht „%1“").arg(outside));
     parse.Plan.OutsideDark = outside == u"dark";
 
-    parse.Plan.Rules = reader.ReadRules(json.value(QStringLiteral("rules")),
-                                        QStringLiteral("rules"), -1);
+    parse.Plan.Rules
+        = reader.ReadRules(json.value(QStringLiteral("rules")), QStringLiteral("rules"), -1);
     const QJsonValue special = json.value(QStringLiteral("special"));
     if (!special.isUndefined() && !special.isNull() && !special.isArray())
         reader.Refuse(QStringLiteral("special"),

@@ -32,6 +32,7 @@ struct ScheduleParse
 // Whether a playlist name can be loaded; an empty function accepts every name.
 using PlaylistNameCheck = std::function<bool(const QString &name)>;
 
-ScheduleParse ParseScheduleJson(const QJsonObject &json, const PlaylistNameCheck &playlistKnown = {});
+ScheduleParse ParseScheduleJson(const QJsonObject &json,
+                                const PlaylistNameCheck &playlistKnown = {});
 QJsonObject ScheduleToJson(const SchedulePlan &plan);
 QJsonObject ScheduleRuleToJson(const ScheduleRule &rule);

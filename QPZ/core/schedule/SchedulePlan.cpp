@@ -2,10 +2,9 @@
 
 const QStringList &ScheduleDayNames()
 {
-    static const QStringList names = { QStringLiteral("Mo"), QStringLiteral("Di"),
-                                       QStringLiteral("Mi"), QStringLiteral("Do"),
-                                       QStringLiteral("Fr"), QStringLiteral("Sa"),
-                                       QStringLiteral("So") };
+    static const QStringList names
+        = { QStringLiteral("Mo"), QStringLiteral("Di"), QStringLiteral("Mi"), QStringLiteral("Do"),
+            QStringLiteral("Fr"), QStringLiteral("Sa"), QStringLiteral("So") };
     return names;
 }
 

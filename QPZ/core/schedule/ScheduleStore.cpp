@@ -47,10 +47,10 @@ QJsonObject RuleJson(const SettingsStore &store, const QStringList &keys, const 
                     QJsonArray::fromStringList(
                         text(QStringLiteral("Tage")).split(separators, Qt::SkipEmptyParts)));
     }
-    for (const auto &[key, field] : { std::pair { QStringLiteral("Von"), QStringLiteral("from") },
-                                      std::pair { QStringLiteral("Bis"), QStringLiteral("to") },
-                                      std::pair { QStringLiteral("Playlist"),
-                                                  QStringLiteral("playlist") } })
+    for (const auto &[key, field] :
+         { std::pair { QStringLiteral("Von"), QStringLiteral("from") },
+           std::pair { QStringLiteral("Bis"), QStringLiteral("to") },
+           std::pair { QStringLiteral("Playlist"), QStringLiteral("playlist") } })
         if (!text(key).isEmpty())
             rule.insert(field, text(key));
     rule.insert(QStringLiteral("dark"),
@@ -101,7 +101,8 @@ ScheduleParse LoadSchedule(const SettingsStore &store, const PlaylistNameCheck &
         QJsonObject days;
         days.insert(QStringLiteral("from"),
                     store.GetSetting(ScheduleSection, group + QStringLiteral("Von")).trimmed());
-        const QString to = store.GetSetting(ScheduleSection, group + QStringLiteral("Bis")).trimmed();
+        const QString to
+            = store.GetSetting(ScheduleSection, group + QStringLiteral("Bis")).trimmed();
         if (!to.isEmpty())
             days.insert(QStringLiteral("to"), to);
         days.insert(QStringLiteral("rules"), RulesJson(store, keys, group));

@@ -137,8 +137,8 @@ SchedulePage::SchedulePage(QWidget *parent) : ConfigPage(parent)
                                 QStringLiteral("Nach Zeitplan abspielen"), this);
     m_cboOutside = new QComboBox(this);
     m_cboOutside->setObjectName(QStringLiteral("cboScheduleOutside"));
-    m_cboOutside->addItems({ QStringLiteral("die letzte Playlist spielen"),
-                             QStringLiteral("dunkel bleiben") });
+    m_cboOutside->addItems(
+        { QStringLiteral("die letzte Playlist spielen"), QStringLiteral("dunkel bleiben") });
     auto *form = new QFormLayout;
     form->addRow(QString(), m_chkEnabled);
     form->addRow(QStringLiteral("Außerhalb der Regeln:"), m_cboOutside);
@@ -150,21 +150,29 @@ SchedulePage::SchedulePage(QWidget *parent) : ConfigPage(parent)
                        weekly);
     auto *weeklyLayout = new QVBoxLayout(weekly);
     weeklyLayout->addWidget(m_tblRules);
-    weeklyLayout->addLayout(RowButtons(QStringLiteral("Rule"), m_tblRules, [this] {
-        AddRuleRow({ 0x1f, QTime(8, 0), QTime(18, 0), false, m_playlists.value(0) });
-    }, weekly));
+    weeklyLayout->addLayout(RowButtons(
+        QStringLiteral("Rule"), m_tblRules,
+        [this] {
+            AddRuleRow({ 0x1f, QTime(8, 0), QTime(18, 0), false, m_playlists.value(0) });
+        },
+        weekly));
 
     auto *special = new QGroupBox(QStringLiteral("Sondertage (statt des Wochenplans)"), this);
-    m_tblSpecial = Table(QStringLiteral("tblScheduleSpecial"),
-                         { QStringLiteral("Ab Datum"), QStringLiteral("Bis Datum"),
-                           QStringLiteral("Von"), QStringLiteral("Bis"), QStringLiteral("Playlist") },
-                         special);
+    m_tblSpecial
+        = Table(QStringLiteral("tblScheduleSpecial"),
+                { QStringLiteral("Ab Datum"), QStringLiteral("Bis Datum"), QStringLiteral("Von"),
+                  QStringLiteral("Bis"), QStringLiteral("Playlist") },
+                special);
     auto *specialLayout = new QVBoxLayout(special);
     specialLayout->addWidget(m_tblSpecial);
-    specialLayout->addLayout(RowButtons(QStringLiteral("Special"), m_tblSpecial, [this] {
-        AddSpecialRow(QDate::currentDate(), QDate::currentDate(),
-                      { AllScheduleDays, QTime(10, 0), QTime(22, 0), false, m_playlists.value(0) });
-    }, special));
+    specialLayout->addLayout(RowButtons(
+        QStringLiteral("Special"), m_tblSpecial,
+        [this] {
+            AddSpecialRow(
+                QDate::currentDate(), QDate::currentDate(),
+                { AllScheduleDays, QTime(10, 0), QTime(22, 0), false, m_playlists.value(0) });
+        },
+        special));
 
     m_lblPreview = new QLabel(this);
     m_lblPreview->setObjectName(QStringLiteral("lblSchedulePreview"));
@@ -237,10 +245,9 @@ SchedulePlan SchedulePage::PlanFromControls(QStringList *problems) const
         const QDate from = static_cast<QDateEdit *>(m_tblSpecial->cellWidget(row, 0))->date();
         const QDate to = static_cast<QDateEdit *>(m_tblSpecial->cellWidget(row, 1))->date();
         const ScheduleRule rule = RuleInRow(m_tblSpecial, row, 2, false);
-        auto same = std::find_if(plan.Special.begin(), plan.Special.end(),
-                                 [&](const ScheduleSpecialDays &days) {
-                                     return days.From == from && days.To == to;
-                                 });
+        auto same = std::find_if(
+            plan.Special.begin(), plan.Special.end(),
+            [&](const ScheduleSpecialDays &days) { return days.From == from && days.To == to; });
         if (same == plan.Special.end())
             plan.Special << ScheduleSpecialDays { from, to, { rule } };
         else
