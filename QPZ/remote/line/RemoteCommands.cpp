@@ -124,6 +124,7 @@ RemoteOutcome Command(const QString &word, const QString &line, const RemoteActi
     if (word == u"setoutput") {
         Config.OutputEnabled = !off;
         Run(ConfigHooks().FollowSwitches);
+        Run(ConfigHooks().FollowOutputSlots);
         return Reply(QStringLiteral("Output is now ") + onOff);
     }
     if (word == u"setinputmode")
