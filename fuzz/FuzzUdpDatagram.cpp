@@ -59,7 +59,7 @@ void CheckDdp(QByteArrayView datagram)
     DdpFrameAssembler assembler;
     // Twice: the second time as a sender that is known to push.
     for (int take = 0; take < 2; ++take) {
-        if (assembler.Take(*packet)) {
+        if (assembler.Take(*packet, 1, 0)) {
             LedFrame frame;
             FrameFromChannels(assembler.Channels(), DefaultLitThreshold, frame);
         }

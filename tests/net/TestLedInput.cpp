@@ -5,10 +5,12 @@
 #include "FreePorts.h"
 #include "LedNet/LedPackets.h"
 #include "net/DatagramBatchReader.h"
+#include "net/LedArtPollReply.h"
 #include "net/LedInputSettings.h"
 #include "net/UdpFrameInput.h"
 #include "timing/FrameTimingReport.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -217,26 +219,38 @@ private slots:
         QCOMPARE(reply.senderPort(), m_settings.ArtNetPort);
 
         QTemporaryDir dir;
-        QFile capture(dir.filePath("reply.pcap"));
-        QVERIFY(capture.open(QIODevice::WriteOnly));
-        capture.write(CaptureOf(reply.data(), QHostAddress(QHostAddress::LocalHost).toIPv4Address(),
-                                pollerAddress.toIPv4Address(), m_settings.ArtNetPort, 6454));
-        capture.close();
-        QProcess dissector;
-        dissector.start(tshark, { "-r", capture.fileName(),
-                                  "-T", "fields",
-                                  "-E", "separator=|",
-                                  "-e", "artnet.header.opcode",
-                                  "-e", "artnet.poll_reply.short_name",
-                                  "-e", "artnet.poll_reply.ip_address",
-                                  "-e", "artnet.poll_reply.port_nr",
-                                  "-e", "artnet.poll_reply.num_ports",
-                                  "-e", "artnet.poll_reply.swout_1_universe",
-                                  "-e", "_ws.malformed",
-                                  "-e", "_ws.expert" });
-        QVERIFY(dissector.waitForFinished(60000));
-        QCOMPARE(QString::fromUtf8(dissector.readAllStandardOutput()).trimmed(),
-                 QStringLiteral("0x2100|QPZ|127.0.0.1|6454|1|1337||"));
+        const auto dissect = [&](const QByteArray &payload) {
+            QFile capture(dir.filePath("reply.pcap"));
+            capture.open(QIODevice::WriteOnly);
+            capture.write(CaptureOf(payload, QHostAddress(QHostAddress::LocalHost).toIPv4Address(),
+                                    pollerAddress.toIPv4Address(), m_settings.ArtNetPort, 6454));
+            capture.close();
+            QProcess dissector;
+            dissector.start(tshark, { "-r", capture.fileName(),
+                                      "-T", "fields",
+                                      "-E", "separator=|",
+                                      "-e", "artnet.header.opcode",
+                                      "-e", "artnet.poll_reply.short_name",
+                                      "-e", "artnet.poll_reply.ip_address",
+                                      "-e", "artnet.poll_reply.port_nr",
+                                      "-e", "artnet.poll_reply.num_ports",
+                                      "-e", "artnet.poll_reply.netswitch",
+                                      "-e", "artnet.poll_reply.subswitch",
+                                      "-e", "artnet.poll_reply.swout_1",
+                                      "-e", "artnet.poll_reply.swout_1_universe",
+                                      "-e", "artnet.poll_reply.mac",
+                                      "-e", "_ws.malformed",
+                                      "-e", "_ws.expert" });
+            dissector.waitForFinished(60000);
+            return QString::fromUtf8(dissector.readAllStandardOutput()).trimmed();
+        };
+        // SwOut is the port address's low byte, sub-net included (0x39 for 0x0539), and the
+        // MAC is the interface's: loopback's zeros here, a card's own where given one.
+        QCOMPARE(dissect(reply.data()),
+                 QStringLiteral("0x2100|QPZ|127.0.0.1|6454|1|0x05|0x03|0x39|1337|00:00:00:00:00:00||"));
+        QCOMPARE(dissect(BuildArtPollReply(QHostAddress(QStringLiteral("192.168.7.20")),
+                                           QStringLiteral("02:42:AC:11:00:02"), 0x0539)),
+                 QStringLiteral("0x2100|QPZ|192.168.7.20|6454|1|0x05|0x03|0x39|1337|02:42:ac:11:00:02||"));
     }
 
     // The player as one prop among many: its window starts at the DDP start channel of the
@@ -341,6 +355,7 @@ private slots:
 
     void withoutTimeOutTheInputKeepsTheDisplay()
     {
+        m_settings.TakeoverTimeoutMs = 0; // "never"
         SaveLedInputSettings(m_settings);
         RecordingSimulation simulation;
         RecordingStatus status;
@@ -356,6 +371,89 @@ private slots:
         QCOMPARE(simulation.Frames.size(), size_t(1));
         QCOMPARE(status.Lines.size(), 1);
         QVERIFY(!UdpInputHandedBack);
+    }
+
+    // Unless told otherwise, an input that falls silent hands the display back after E1.31's
+    // source-loss time, as receivers of these protocols drop a silent source.
+    void handsBackAfterTheSourceLossTimeByDefault()
+    {
+        const QTemporaryDir emptyStore;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, emptyStore.path());
+        QCOMPARE(LoadLedInputSettings().TakeoverTimeoutMs, 2500);
+        RecordingSimulation simulation;
+        RecordingStatus status;
+        UdpFrameInput input;
+        const quint16 port = FreeUdpPort();
+        input.Bind(port);
+        input.FollowInputMode();
+        QUdpSocket sender;
+        QElapsedTimer silent;
+        sender.writeDatagram(QlPacket(Corners), QHostAddress::LocalHost, port);
+        QTRY_COMPARE(simulation.Frames.size(), size_t(1));
+        silent.start();
+        Produce(5, 5);
+        QTRY_COMPARE_WITH_TIMEOUT(status.Lines.size(), 2, 20000);
+        QVERIFY(silent.elapsed() >= 2400);
+        QCOMPARE(status.Lines[1], "UDP input: no frames for 2.5 s, playlist resumed");
+        QVERIFY(simulation.Frames.back() == Lit({ { 5, 5 } }));
+    }
+
+    // The last E1.31 source that ends its stream hands the display back at once, even where
+    // silence never would; a source that ends while another still sends does not.
+    void e131StreamEndHandsBackAtOnce()
+    {
+        m_settings.E131 = true;
+        m_settings.TakeoverTimeoutMs = 0;
+        RecordingSimulation simulation;
+        RecordingStatus status;
+        UdpFrameInput input;
+        input.ApplyLedInputSettings(m_settings);
+        QUdpSocket sender;
+        const auto send = [&](quint8 cidByte, quint8 sequence, quint8 options) {
+            E131Header header;
+            header.Cid = QUuid::fromRfc4122(QByteArray(16, char(cidByte)));
+            header.Sequence = sequence;
+            header.Options = options;
+            QByteArray packet;
+            BuildE131Packet(Corners, Orange, header, packet);
+            sender.writeDatagram(packet, QHostAddress::LocalHost, m_settings.E131Port);
+        };
+        send(1, 1, 0);
+        send(2, 1, 0);
+        QTRY_COMPARE(simulation.Frames.size(), size_t(1));
+        Produce(5, 5);
+        send(2, 2, E131StreamTerminated);
+        QTest::qWait(200);
+        QCOMPARE(simulation.Frames.size(), size_t(1));
+        send(1, 2, E131StreamTerminated);
+        QTRY_COMPARE(status.Lines.size(), 2);
+        QCOMPARE(status.Lines[1], "UDP input: E1.31 stream ended, playlist resumed");
+        QCOMPARE(simulation.Frames.size(), size_t(2));
+        QVERIFY(simulation.Frames[1] == Lit({ { 5, 5 } }));
+    }
+
+    // Switched back to the internal generator, the display shows the playlist's picture at
+    // once, not the input's last one until the playlist's next frame.
+    void leavingTheInputModeShowsThePlaylistAtOnce()
+    {
+        SaveLedInputSettings(m_settings);
+        RecordingSimulation simulation;
+        UdpFrameInput input;
+        const quint16 port = FreeUdpPort();
+        input.Bind(port);
+        input.FollowInputMode();
+        QUdpSocket sender;
+        sender.writeDatagram(QlPacket(Corners), QHostAddress::LocalHost, port);
+        QTRY_COMPARE(simulation.Frames.size(), size_t(1));
+        Produce(5, 5);
+        QCOMPARE(simulation.Frames.size(), size_t(1));
+        Config.InputMode = InputModeNames[0];
+        input.FollowInputMode();
+        QCOMPARE(simulation.Frames.size(), size_t(2));
+        QVERIFY(simulation.Frames[1] == Lit({ { 5, 5 } }));
+        // Once more in the other mode changes nothing: nothing was held back there.
+        input.FollowInputMode();
+        QCOMPARE(simulation.Frames.size(), size_t(2));
     }
 
     // A flood that arrives faster than frames are shown is read a batch per turn of the event

@@ -97,7 +97,7 @@ bool Decode(Protocol protocol, const QByteArray &packet, int threshold, LedFrame
     case Ddp: {
         const std::optional<DdpData> data = DecodeDdpData(packet);
         DdpFrameAssembler assembler;
-        if (!data || !assembler.Take(*data))
+        if (!data || !assembler.Take(*data, 1, 0))
             return false;
         FrameFromChannels(assembler.Channels(), threshold, frame);
         return true;
@@ -349,11 +349,43 @@ private slots:
         for (qsizetype i = 0; i < packets.size(); ++i) {
             const std::optional<DdpData> data = DecodeDdpData(packets[i]);
             QVERIFY(data);
-            QCOMPARE(assembler.Take(*data), shown[i]);
+            QCOMPARE(assembler.Take(*data, 1, 0), shown[i]);
         }
         LedFrame frame;
         FrameFromChannels(assembler.Channels(), DefaultLitThreshold, frame);
         QVERIFY(frame == Lit({ { 1, 1 }, { 2, 2 }, { 18, 8 } }));
+    }
+
+    // Whether a sender pushes is its own: one that never pushes is shown beside one that does,
+    // and one that stops pushing is shown without push once its last push is 2 s old.
+    void ddpPushBelongsToItsSender()
+    {
+        const QByteArray show = Show(LedInputChannels, 1);
+        const QByteArray withPush = SequencerDdp(show, 0, 432, true);
+        const QByteArray withoutPush = SequencerDdp(show, 0, 432, false);
+        const DdpFrameAssembler::Sender a = DdpFrameAssembler::SenderKey(0x0A000001, 4048);
+        const DdpFrameAssembler::Sender b = DdpFrameAssembler::SenderKey(0x0A000002, 4048);
+        const DdpFrameAssembler::Sender aOtherPort = DdpFrameAssembler::SenderKey(0x0A000001, 5000);
+        struct Step
+        {
+            const QByteArray &Packet;
+            DdpFrameAssembler::Sender From;
+            qint64 Ms;
+            bool Shown;
+        };
+        const Step steps[] = {
+            { withPush, a, 0, true },        { withoutPush, a, 10, false },
+            { withoutPush, b, 20, true },    { withoutPush, aOtherPort, 30, true },
+            { withoutPush, a, 2000, false }, { withoutPush, a, 2001, true },
+            { withPush, a, 2100, true },     { withoutPush, a, 2200, false },
+        };
+        DdpFrameAssembler assembler;
+        for (const Step &step : steps) {
+            const std::optional<DdpData> data = DecodeDdpData(step.Packet);
+            QVERIFY(data);
+            QVERIFY2(assembler.Take(*data, step.From, step.Ms) == step.Shown,
+                     qPrintable(QStringLiteral("at %1 ms").arg(step.Ms)));
+        }
     }
 
     // E1.31 sources one after another: which source's picture each packet makes shown.

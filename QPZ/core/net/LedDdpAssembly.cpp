@@ -12,11 +12,11 @@ void DdpFrameAssembler::SetStartChannel(int startChannel)
 void DdpFrameAssembler::Reset()
 {
     m_channels.fill(0);
-    m_pushUsed = false;
+    m_pushing.clear();
     m_windowTouched = false;
 }
 
-bool DdpFrameAssembler::Take(const DdpData &packet)
+bool DdpFrameAssembler::Take(const DdpData &packet, Sender sender, qint64 nowMs)
 {
     const quint64 begin = packet.Offset;
     const quint64 end = begin + quint64(packet.Data.size());
@@ -27,8 +27,22 @@ bool DdpFrameAssembler::Take(const DdpData &packet)
                     size_t(to - from));
         m_windowTouched = true;
     }
-    m_pushUsed = m_pushUsed || packet.Push;
-    if (!m_windowTouched || (m_pushUsed && !packet.Push))
+    std::erase_if(m_pushing, [nowMs](const PushingSender &pushing) {
+        return nowMs - pushing.LastPushMs > PushExpiryMs;
+    });
+    const auto known = std::ranges::find(m_pushing, sender, &PushingSender::Key);
+    // A sender that pushes has its window shown on push only.
+    const bool waitsForPush = known != m_pushing.end() && !packet.Push;
+    if (packet.Push) {
+        if (known != m_pushing.end())
+            known->LastPushMs = nowMs;
+        else if (m_pushing.size() < MaxPushSenders)
+            m_pushing.push_back({ sender, nowMs });
+        else
+            *std::ranges::min_element(m_pushing, {}, &PushingSender::LastPushMs)
+                = { sender, nowMs };
+    }
+    if (!m_windowTouched || waitsForPush)
         return false;
     m_windowTouched = false;
     return true;

@@ -7,7 +7,8 @@
 // The settings of the UDP input beyond its own port, kept in the player's section of the
 // per-user settings store: which LED protocols it accepts (each off unless switched on), their
 // ports, universes and DDP start channel, the threshold at which a channel lights its pixel, and
-// the time-out after which the "UDP-Port" mode hands the display back to the playlist (0 = never).
+// the time-out after which the "UDP-Port" mode hands the display back to the playlist (0 =
+// never; by default E1.31's source-loss time, after which receivers drop a silent source).
 struct LedInputSettings
 {
     bool Ddp = false;
@@ -21,7 +22,7 @@ struct LedInputSettings
     quint16 E131Universe = 1; // 1..63999
     bool E131Multicast = true; // also join the universe's group 239.255.<high>.<low>
     quint16 ArtNetUniverse = 0; // the 15-bit port address: net, sub-net, universe
-    int TakeoverTimeoutMs = 0;
+    int TakeoverTimeoutMs = 2500;
 
     bool operator==(const LedInputSettings &) const = default;
 };

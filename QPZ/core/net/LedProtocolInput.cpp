@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -33,21 +34,32 @@ QHostAddress Ipv4(const QHostAddress &address)
     return isIpv4 ? QHostAddress(ipv4) : QHostAddress();
 }
 
-// The player's address as the poller sees it: where the poll was sent to, unless that was a
-// broadcast, else the address of the interface whose network holds the poller.
-QHostAddress AddressFacing(const QNetworkDatagram &poll)
+// The player's address as the poller sees it, with the hardware address of its interface:
+// where the poll was sent to, unless that was a broadcast, else the address of the interface
+// whose network holds the poller.
+struct NodeAddress
+{
+    QHostAddress Ip;
+    QString Mac;
+};
+
+NodeAddress AddressFacing(const QNetworkDatagram &poll)
 {
     const QHostAddress destination = Ipv4(poll.destinationAddress());
-    if (!destination.isNull() && !destination.isBroadcast() && !destination.isMulticast()
-        && QNetworkInterface::allAddresses().contains(destination))
-        return destination;
+    const bool unicast
+        = !destination.isNull() && !destination.isBroadcast() && !destination.isMulticast();
     const QHostAddress poller = Ipv4(poll.senderAddress());
+    std::optional<NodeAddress> facingPoller;
     for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces())
-        for (const QNetworkAddressEntry &entry : interface.addressEntries())
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol
-                && poller.isInSubnet(entry.ip(), entry.prefixLength()))
-                return entry.ip();
-    return QHostAddress(QHostAddress::AnyIPv4);
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            if (unicast && entry.ip() == destination)
+                return { destination, interface.hardwareAddress() };
+            if (!facingPoller && poller.isInSubnet(entry.ip(), entry.prefixLength()))
+                facingPoller = NodeAddress { entry.ip(), interface.hardwareAddress() };
+        }
+    return facingPoller.value_or(NodeAddress { QHostAddress(QHostAddress::AnyIPv4), {} });
 }
 
 } // namespace
@@ -139,7 +151,7 @@ bool LedProtocolInput::Receive(Protocol protocol, const QNetworkDatagram &datagr
 {
     switch (protocol) {
     case Ddp:
-        return ReceiveDdp(datagram.data());
+        return ReceiveDdp(datagram);
     case E131:
         return ReceiveE131(datagram.data());
     case ArtNet:
@@ -150,10 +162,13 @@ bool LedProtocolInput::Receive(Protocol protocol, const QNetworkDatagram &datagr
     return false;
 }
 
-bool LedProtocolInput::ReceiveDdp(QByteArrayView datagram)
+bool LedProtocolInput::ReceiveDdp(const QNetworkDatagram &datagram)
 {
-    const std::optional<DdpData> packet = DecodeDdpData(datagram);
-    if (!packet || !m_ddp.Take(*packet))
+    const QByteArray bytes = datagram.data();
+    const std::optional<DdpData> packet = DecodeDdpData(bytes);
+    const DdpFrameAssembler::Sender sender = DdpFrameAssembler::SenderKey(
+        Ipv4(datagram.senderAddress()).toIPv4Address(), quint16(datagram.senderPort()));
+    if (!packet || !m_ddp.Take(*packet, sender, m_clock.elapsed()))
         return false;
     FrameFromChannels(m_ddp.Channels(), m_settings.Threshold, CurrentFrame);
     return true;
@@ -169,7 +184,12 @@ bool LedProtocolInput::ReceiveE131(QByteArrayView datagram)
         m_syncAddress = packet->SyncAddress;
         FollowE131Groups(m_settings.E131Universe, m_syncAddress);
     }
+    const int sourcesBefore = m_e131.SourceCount();
     const QByteArrayView channels = m_e131.Take(*packet, m_clock.elapsed());
+    // The last source ending its stream is done with the display; silence would say so only
+    // after the time-out.
+    if (packet->StreamTerminated && sourcesBefore > 0 && m_e131.SourceCount() == 0)
+        m_takeover.StreamEnded(ProtocolNames[E131]);
     if (channels.isEmpty())
         return false;
     FrameFromChannels(channels.data(), m_settings.Threshold, CurrentFrame);
@@ -180,8 +200,8 @@ bool LedProtocolInput::ReceiveArtNet(const QNetworkDatagram &datagram)
 {
     const QByteArray bytes = datagram.data();
     if (IsArtPollFor(bytes, m_settings.ArtNetUniverse)) {
-        m_sockets[ArtNet].writeDatagram(
-            BuildArtPollReply(AddressFacing(datagram), m_settings.ArtNetUniverse),
+        const NodeAddress node = AddressFacing(datagram);
+        m_sockets[ArtNet].writeDatagram(BuildArtPollReply(node.Ip, node.Mac, m_settings.ArtNetUniverse),
             Ipv4(datagram.senderAddress()), ArtNetProtocolPort);
         return false;
     }

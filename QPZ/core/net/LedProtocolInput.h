@@ -45,7 +45,7 @@ private:
     void FollowE131Groups(quint16 universe, quint16 syncAddress);
     // Decodes a datagram into CurrentFrame; false when there is no frame to show now.
     bool Receive(Protocol protocol, const QNetworkDatagram &datagram);
-    bool ReceiveDdp(QByteArrayView datagram);
+    bool ReceiveDdp(const QNetworkDatagram &datagram);
     bool ReceiveE131(QByteArrayView datagram);
     bool ReceiveArtNet(const QNetworkDatagram &datagram);
 
@@ -57,5 +57,5 @@ private:
     quint16 m_syncAddress = 0; // the one the E1.31 data named last
     DdpFrameAssembler m_ddp;
     E131SourceArbiter m_e131;
-    QElapsedTimer m_clock; // the arrival times the arbitration goes by
+    QElapsedTimer m_clock; // the arrival times the E1.31 arbitration and DDP push go by
 };
