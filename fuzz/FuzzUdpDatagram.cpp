@@ -77,10 +77,8 @@ void CheckE131(QByteArrayView datagram)
         const QByteArrayView channels = arbiter.Take(*packet, nowMs);
         if (channels.isEmpty())
             continue;
-        if (channels.size() < LedInputChannels)
-            std::abort();
         LedFrame frame;
-        FrameFromChannels(channels.data(), DefaultLitThreshold, frame);
+        FrameFromSlots(channels, DefaultLitThreshold, frame);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "net/DatagramBatchReader.h"
 #include "net/LedArtPollReply.h"
 #include "net/LedInputSettings.h"
+#include "net/LedRefusals.h"
 #include "net/UdpFrameInput.h"
 #include "timing/FrameTimingReport.h"
 
@@ -371,6 +372,51 @@ private slots:
         QCOMPARE(simulation.Frames.size(), size_t(1));
         QCOMPARE(status.Lines.size(), 1);
         QVERIFY(!UdpInputHandedBack);
+    }
+
+    // Refused packets are counted by reason for "stats", and with "-debug" the first of each
+    // reason is logged with the protocol and the sender; the next of the same reason within
+    // the minute only counts.
+    void countsRefusedPacketsByReason()
+    {
+        m_settings.Ddp = m_settings.E131 = m_settings.ArtNet = true;
+        m_settings.E131Universe = 258;
+        RecordingSimulation simulation;
+        RecordingLog log;
+        ResetLedRefusals();
+        UdpFrameInput input;
+        input.ApplyLedInputSettings(m_settings);
+        E131Header header;
+        header.Universe = 7;
+        QByteArray otherUniverse, badStartCode, ddp, artDmx;
+        BuildE131Packet(Corners, Orange, header, otherUniverse);
+        header.Universe = 258;
+        BuildE131Packet(Corners, Orange, header, badStartCode);
+        badStartCode[125] = char(0xDD);
+        BuildDdpPacket(Corners, Orange, 1, ddp);
+        BuildArtDmxPacket(Corners, Orange, { 1, 0, 0, 0 }, artDmx);
+        QUdpSocket sender;
+        const auto send = [&](const QByteArray &packet, quint16 port) {
+            sender.writeDatagram(packet, QHostAddress::LocalHost, port);
+        };
+        send(otherUniverse, m_settings.E131Port);
+        send(otherUniverse, m_settings.E131Port);
+        send(badStartCode, m_settings.E131Port);
+        send(ddp.left(ddp.size() - 1), m_settings.DdpPort);
+        send(QByteArray("Art-Net\0", 8) + QByteArray::fromHex("0050000D"), m_settings.ArtNetPort);
+        send(artDmx, m_settings.ArtNetPort); // universe 0: taken
+        QTRY_COMPARE(simulation.Frames.size(), size_t(1));
+        // Each protocol has its own socket, read in no set order.
+        QTRY_COMPARE(LedRefusalReport(), "LED input refused: 2 wrong universe, 1 too short, "
+                                         "1 bad start code, 1 bad header");
+        QStringList logged = log.Lines.filter("LED input refused");
+        logged.sort();
+        QCOMPARE(logged,
+                 QStringList({ "LED input refused a packet (bad header): Art-Net from 127.0.0.1",
+                               "LED input refused a packet (bad start code): E1.31 from 127.0.0.1",
+                               "LED input refused a packet (too short): DDP from 127.0.0.1",
+                               "LED input refused a packet (wrong universe): E1.31 from 127.0.0.1" }));
+        ResetLedRefusals();
     }
 
     // Unless told otherwise, an input that falls silent hands the display back after E1.31's

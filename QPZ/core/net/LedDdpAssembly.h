@@ -8,7 +8,9 @@
 // Gathers the player's 432 channels from DDP data packets. The player is one prop among the
 // sender's channels: its window starts at the start channel (1 = the sender's first), and
 // packets may carry any part of the sender's frame at any offset, so a large frame arrives
-// split over several packets. Parts outside the window are skipped.
+// split over several packets. Parts outside the window are skipped. An RGBW sender's window
+// holds four channels a pixel; its white is mixed into the three colours, so a pixel lights
+// when its white channel is above the threshold too.
 //
 // A sender marks the last packet of a frame with the push flag; once one of its packets has
 // carried it, that sender's window is shown only on push, until it has sent no push for
@@ -36,7 +38,15 @@ public:
     const char *Channels() const { return m_channels.data(); }
 
 private:
-    std::array<char, LedInputChannels> m_channels {};
+    static constexpr int MaxChannelsPerPixel = 4;
+    static constexpr int PixelCount = LedInputChannels / 3;
+
+    // Fills m_channels from the window.
+    void MixWindow();
+
+    std::array<char, PixelCount * MaxChannelsPerPixel> m_window {}; // as the sender sends it
+    int m_channelsPerPixel = 3;
+    std::array<char, LedInputChannels> m_channels {}; // RGB
     quint64 m_windowStart = 0; // 0-based offset of the start channel
     struct PushingSender
     {

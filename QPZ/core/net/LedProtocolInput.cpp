@@ -149,23 +149,34 @@ void LedProtocolInput::FollowE131Groups(quint16 universe, quint16 syncAddress)
 
 bool LedProtocolInput::Receive(Protocol protocol, const QNetworkDatagram &datagram)
 {
+    const QByteArray bytes = datagram.data();
+    std::optional<LedRefusal> refusal;
+    bool shown = false;
     switch (protocol) {
     case Ddp:
-        return ReceiveDdp(datagram);
+        shown = ReceiveDdp(bytes, datagram, refusal);
+        break;
     case E131:
-        return ReceiveE131(datagram.data());
+        shown = ReceiveE131(bytes, refusal);
+        break;
     case ArtNet:
-        return ReceiveArtNet(datagram);
+        shown = ReceiveArtNet(bytes, datagram, refusal);
+        break;
     case ProtocolCount:
         break;
     }
-    return false;
+    if (refusal)
+        RecordLedRefusal(*refusal,
+                         QStringLiteral("%1 from %2").arg(ProtocolNames[protocol],
+                                                          Ipv4(datagram.senderAddress()).toString()),
+                         m_clock.elapsed());
+    return shown;
 }
 
-bool LedProtocolInput::ReceiveDdp(const QNetworkDatagram &datagram)
+bool LedProtocolInput::ReceiveDdp(QByteArrayView bytes, const QNetworkDatagram &datagram,
+                                  std::optional<LedRefusal> &refusal)
 {
-    const QByteArray bytes = datagram.data();
-    const std::optional<DdpData> packet = DecodeDdpData(bytes);
+    const std::optional<DdpData> packet = DecodeDdpData(bytes, &refusal);
     const DdpFrameAssembler::Sender sender = DdpFrameAssembler::SenderKey(
         Ipv4(datagram.senderAddress()).toIPv4Address(), quint16(datagram.senderPort()));
     if (!packet || !m_ddp.Take(*packet, sender, m_clock.elapsed()))
@@ -174,12 +185,15 @@ bool LedProtocolInput::ReceiveDdp(const QNetworkDatagram &datagram)
     return true;
 }
 
-bool LedProtocolInput::ReceiveE131(QByteArrayView datagram)
+bool LedProtocolInput::ReceiveE131(QByteArrayView bytes, std::optional<LedRefusal> &refusal)
 {
-    const std::optional<E131Packet> packet = DecodeE131Packet(datagram);
-    if (!packet
-        || (packet->Type == E131Packet::Kind::Data && packet->Universe != m_settings.E131Universe))
+    const std::optional<E131Packet> packet = DecodeE131Packet(bytes, &refusal);
+    if (!packet)
         return false;
+    if (packet->Type == E131Packet::Kind::Data && packet->Universe != m_settings.E131Universe) {
+        refusal = LedRefusal::WrongUniverse;
+        return false;
+    }
     if (packet->Type == E131Packet::Kind::Data && packet->SyncAddress != m_syncAddress) {
         m_syncAddress = packet->SyncAddress;
         FollowE131Groups(m_settings.E131Universe, m_syncAddress);
@@ -192,18 +206,20 @@ bool LedProtocolInput::ReceiveE131(QByteArrayView datagram)
         m_takeover.StreamEnded(ProtocolNames[E131]);
     if (channels.isEmpty())
         return false;
-    FrameFromChannels(channels.data(), m_settings.Threshold, CurrentFrame);
+    FrameFromSlots(channels, m_settings.Threshold, CurrentFrame);
     return true;
 }
 
-bool LedProtocolInput::ReceiveArtNet(const QNetworkDatagram &datagram)
+bool LedProtocolInput::ReceiveArtNet(QByteArrayView bytes, const QNetworkDatagram &datagram,
+                                     std::optional<LedRefusal> &refusal)
 {
-    const QByteArray bytes = datagram.data();
     if (IsArtPollFor(bytes, m_settings.ArtNetUniverse)) {
         const NodeAddress node = AddressFacing(datagram);
-        m_sockets[ArtNet].writeDatagram(BuildArtPollReply(node.Ip, node.Mac, m_settings.ArtNetUniverse),
+        m_sockets[ArtNet].writeDatagram(
+            BuildArtPollReply(node.Ip, node.Mac, m_settings.ArtNetUniverse),
             Ipv4(datagram.senderAddress()), ArtNetProtocolPort);
         return false;
     }
-    return DecodeArtDmxFrame(bytes, m_settings.ArtNetUniverse, m_settings.Threshold, CurrentFrame);
+    return DecodeArtDmxFrame(bytes, m_settings.ArtNetUniverse, m_settings.Threshold, CurrentFrame,
+                             &refusal);
 }

@@ -10,6 +10,7 @@
 #include <QUdpSocket>
 
 #include <array>
+#include <optional>
 
 class LiveInputTakeover;
 
@@ -43,11 +44,14 @@ private:
 
     void Listen(Protocol protocol, bool on, quint16 port);
     void FollowE131Groups(quint16 universe, quint16 syncAddress);
-    // Decodes a datagram into CurrentFrame; false when there is no frame to show now.
+    // Decodes a datagram into CurrentFrame; false when there is no frame to show now. A
+    // datagram refused is counted by its reason (RecordLedRefusal).
     bool Receive(Protocol protocol, const QNetworkDatagram &datagram);
-    bool ReceiveDdp(const QNetworkDatagram &datagram);
-    bool ReceiveE131(QByteArrayView datagram);
-    bool ReceiveArtNet(const QNetworkDatagram &datagram);
+    bool ReceiveDdp(QByteArrayView bytes, const QNetworkDatagram &datagram,
+                    std::optional<LedRefusal> &refusal);
+    bool ReceiveE131(QByteArrayView bytes, std::optional<LedRefusal> &refusal);
+    bool ReceiveArtNet(QByteArrayView bytes, const QNetworkDatagram &datagram,
+                       std::optional<LedRefusal> &refusal);
 
     LiveInputTakeover &m_takeover;
     LedInputSettings m_settings;
