@@ -12,6 +12,8 @@
 #include "timing/FrameTimingReport.h"
 
 #include <QElapsedTimer>
+#include <QNetworkInterface>
+#include <QtEndian>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -75,6 +77,30 @@ QByteArray CaptureOf(const QByteArray &payload, quint32 source, quint32 destinat
         << quint32(65535) << quint32(101); // LINKTYPE_RAW
     out << quint32(0) << quint32(0) << quint32(packet.size()) << quint32(packet.size());
     return file + packet;
+}
+
+// The interfaces on which this machine has joined the IPv4 multicast group, as the kernel lists
+// them.
+QStringList InterfacesJoined(const QHostAddress &group)
+{
+    QFile table(QStringLiteral("/proc/net/igmp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    // Groups are listed under their interface's line, in hex of the address in memory order.
+    const quint32 address = group.toIPv4Address();
+    const QByteArray hex
+        = QByteArray::number(qToBigEndian(address), 16).toUpper().rightJustified(8, '0');
+    QStringList interfaces;
+    QString current;
+    // Read whole: a file of /proc tells no size, so it is at its end until read.
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 2 && fields[2] == ":")
+            current = QString::fromLatin1(fields[1]);
+        else if (!fields.isEmpty() && fields[0] == hex)
+            interfaces << current;
+    }
+    return interfaces;
 }
 
 // The player as a producer of its own: a frame of one pixel, delivered as every producer does.
@@ -372,6 +398,40 @@ private slots:
         QCOMPARE(simulation.Frames.size(), size_t(1));
         QCOMPARE(status.Lines.size(), 1);
         QVERIFY(!UdpInputHandedBack);
+    }
+
+    // E1.31 joins its group on the interface chosen, not the default route's, frames sent
+    // there arrive, and the group is left on that interface again.
+    void e131JoinsOnTheChosenInterface()
+    {
+        constexpr quint16 Universe = 4712;
+        const QHostAddress group = E131MulticastGroup(Universe);
+        m_settings.E131 = true;
+        m_settings.E131Multicast = true;
+        m_settings.E131Universe = Universe;
+        m_settings.Interface = QStringLiteral("lo");
+        RecordingSimulation simulation;
+        {
+            UdpFrameInput input;
+            input.ApplyLedInputSettings(m_settings);
+            QCOMPARE(InterfacesJoined(group), QStringList("lo"));
+
+            QUdpSocket sender;
+            QVERIFY(sender.bind(QHostAddress::AnyIPv4, 0));
+            sender.setMulticastInterface(QNetworkInterface::interfaceFromName("lo"));
+            E131Header header;
+            header.Universe = Universe;
+            QByteArray packet;
+            BuildE131Packet(Corners, Orange, header, packet);
+            sender.writeDatagram(packet, group, m_settings.E131Port);
+            QTRY_COMPARE(simulation.Frames.size(), size_t(1));
+
+            // Multicast switched off leaves the group.
+            m_settings.E131Multicast = false;
+            input.ApplyLedInputSettings(m_settings);
+            QCOMPARE(InterfacesJoined(group), QStringList());
+        }
+        QCOMPARE(InterfacesJoined(group), QStringList());
     }
 
     // Refused packets are counted by reason for "stats", and with "-debug" the first of each

@@ -15,8 +15,10 @@
 #include "display/modQuarnoleds.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QNetworkInterface>
 #include <QSysInfo>
 #include <QUdpSocket>
 #include <QtTest>
@@ -233,6 +235,7 @@ private slots:
     void storesItsSettingsWithProtocolDefaults_data();
     void storesItsSettingsWithProtocolDefaults();
     void dialogChecksEveryValueAndAppliesThem();
+    void e131MulticastLeavesByTheChosenInterface();
 
 private:
     // Loads file from a fresh program folder, active, with its "Port" aimed at the receiver.
@@ -606,7 +609,8 @@ void TestLedOutputs::storesItsSettingsWithProtocolDefaults_data()
     QTest::addColumn<Settings>("defaults");
     const Settings common { { "Host", "127.0.0.1" },
                             { "LitColour", "#FFFFFF" },
-                            { "RepeatInterval", "1000" } };
+                            { "RepeatInterval", "1000" },
+                            { "Interface", "automatisch" } };
     QTest::newRow("DDP") << "DDP.out.so" << common + Settings { { "Port", "4048" } };
     QTest::newRow("E1.31") << "E131.out.so"
                            << common
@@ -683,6 +687,11 @@ void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
         }
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->findChild<QCheckBox *>("chkMulticast")->isChecked());
+        // The machine's interfaces are offered, the system's choice first.
+        const auto *interfaces = dialog->findChild<QComboBox *>("cmbInterface");
+        QCOMPARE(interfaces->currentText(), "automatisch");
+        QCOMPARE(interfaces->itemText(0), "automatisch");
+        QVERIFY(interfaces->findText("lo") > 0);
         edit("txtPort")->setText(QString::number(second.localPort()));
         edit("txtUniverse")->setText("12");
         edit("txtSourceName")->setText("Tafel");
@@ -730,6 +739,28 @@ void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
     StopPluginSlots();
     QCOMPARE(m_settings->Get("E131.out.so", "Universe"), QStringLiteral("12"));
     QCOMPARE(m_settings->Get("E131.out.so", "SourceName"), QStringLiteral("Tafel"));
+}
+
+
+// On a machine with two networks the default route's interface is often not the one the LEDs
+// hang on: multicast leaves by the interface chosen, here loopback, where a receiver that
+// joined the group on loopback alone hears it.
+void TestLedOutputs::e131MulticastLeavesByTheChosenInterface()
+{
+    constexpr quint16 Universe = 4711;
+    QUdpSocket receiver;
+    QVERIFY(receiver.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::ShareAddress));
+    QVERIFY(receiver.joinMulticastGroup(E131MulticastGroup(Universe),
+                                        QNetworkInterface::interfaceFromName("lo")));
+    StartLedOutput(m_folder, *m_settings, "E131.out.so", receiver.localPort(),
+                   { { "Multicast", "1" },
+                     { "Universe", QString::number(Universe) },
+                     { "Interface", "lo" } });
+    CurrentFrame = OnePixel(1, 1);
+    OutputFrame(false, false);
+    const QByteArray packet = NextDatagram(receiver);
+    QVERIFY(!packet.isEmpty());
+    QVERIFY(DecodeE131(packet).Fields.contains(QStringLiteral("universe: %1").arg(Universe)));
 }
 
 QTEST_MAIN(TestLedOutputs)

@@ -4,6 +4,7 @@
 #include "display/modQuarnoleds.h"
 #include "net/DatagramBatchReader.h"
 #include "net/LedArtPollReply.h"
+#include "net/LedNetworkInterface.h"
 #include "net/LedPacketDecoding.h"
 #include "net/LiveInputTakeover.h"
 
@@ -88,6 +89,8 @@ void LedProtocolInput::Apply(const LedInputSettings &settings)
         m_ddp.SetStartChannel(settings.DdpStartChannel);
     if (settings.E131Universe != m_settings.E131Universe)
         m_e131.Reset();
+    if (settings.Interface != m_settings.Interface)
+        LeaveE131Groups(); // joined again below, on the new interface
     const bool listening = Config.InputMode == InputModeNames[1];
     Listen(Ddp, listening && settings.Ddp, settings.DdpPort);
     Listen(E131, listening && settings.E131, settings.E131Port);
@@ -124,6 +127,25 @@ void LedProtocolInput::Listen(Protocol protocol, bool on, quint16 port)
                            QVariant(ReceiveBufferBytes));
 }
 
+void LedProtocolInput::LeaveE131Groups()
+{
+    for (quint16 &joined : m_joinedGroups) {
+        if (joined != 0)
+            LeaveE131Group(joined);
+        joined = 0;
+    }
+}
+
+void LedProtocolInput::LeaveE131Group(quint16 group)
+{
+    QUdpSocket &socket = m_sockets[E131];
+    const QNetworkInterface interface = ChosenNetworkInterface(m_settings.Interface);
+    if (interface.isValid())
+        socket.leaveMulticastGroup(E131Group(group), interface);
+    else
+        socket.leaveMulticastGroup(E131Group(group));
+}
+
 void LedProtocolInput::FollowE131Groups(quint16 universe, quint16 syncAddress)
 {
     QUdpSocket &socket = m_sockets[E131];
@@ -132,17 +154,22 @@ void LedProtocolInput::FollowE131Groups(quint16 universe, quint16 syncAddress)
     if (syncAddress == universe)
         syncAddress = 0;
     const std::array<quint16, 2> wanted = { universe, syncAddress };
+    const QNetworkInterface interface = ChosenNetworkInterface(m_settings.Interface);
     for (quint16 &joined : m_joinedGroups) {
         if (joined != 0 && std::ranges::find(wanted, joined) == wanted.end()) {
-            socket.leaveMulticastGroup(E131Group(joined));
+            LeaveE131Group(joined);
             joined = 0;
         }
     }
     for (const quint16 group : wanted) {
         if (group == 0 || std::ranges::find(m_joinedGroups, group) != m_joinedGroups.end())
             continue;
-        // Without a multicast route the join fails; unicast frames still arrive.
-        if (socket.joinMulticastGroup(E131Group(group)))
+        // Without a multicast route the join fails; unicast frames still arrive. An interface
+        // chosen but missing now (an adapter unplugged) leaves the choice to the system.
+        const bool joinedNow = interface.isValid()
+            ? socket.joinMulticastGroup(E131Group(group), interface)
+            : socket.joinMulticastGroup(E131Group(group));
+        if (joinedNow)
             *std::ranges::find(m_joinedGroups, quint16(0)) = group;
     }
 }

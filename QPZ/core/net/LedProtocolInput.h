@@ -22,7 +22,7 @@ class LiveInputTakeover;
 // DDP frames are gathered from packets at any offset (DdpFrameAssembler); E1.31 sources are
 // arbitrated (E131SourceArbiter), and E1.31 also joins the multicast groups of its universe and
 // of the synchronisation address its sources name, unless that is switched off, where the
-// network allows it. Art-Net answers polls, so that controllers find the player.
+// network allows it, on the interface the settings name (or the system's choice). Art-Net answers polls, so that controllers find the player.
 class LedProtocolInput : public QObject
 {
     Q_OBJECT
@@ -44,6 +44,9 @@ private:
 
     void Listen(Protocol protocol, bool on, quint16 port);
     void FollowE131Groups(quint16 universe, quint16 syncAddress);
+    // Leaves every group joined, or one, on the interface of m_settings.
+    void LeaveE131Groups();
+    void LeaveE131Group(quint16 group);
     // Decodes a datagram into CurrentFrame; false when there is no frame to show now. A
     // datagram refused is counted by its reason (RecordLedRefusal).
     bool Receive(Protocol protocol, const QNetworkDatagram &datagram);
