@@ -99,7 +99,8 @@ LedInputPage::LedInputPage(QWidget *parent) : ConfigPage(parent)
         QStringLiteral("Ein Pixel leuchtet, wenn einer seiner drei Kanäle über der Schwelle "
                        "liegt. Kommen so lange keine Bilder an, zeigt der QPZ wieder die "
                        "Playlist, bis das nächste Bild eintrifft; bei \"nie\" behält der "
-                       "Eingang die Anzeige."),
+                       "Eingang die Anzeige. Beendet der letzte E1.31-Sender seinen Stream, "
+                       "kommt die Playlist sofort zurück."),
         display));
 
     auto *layout = new QVBoxLayout(this);
