@@ -36,8 +36,14 @@ QList<PluginSetting> CommonSettings(quint16 defaultPort)
         { RepeatIntervalKey, QStringLiteral("Bild &wiederholen alle (ms):"),
           QStringLiteral("txtRepeatInterval"), PluginSetting::Number, QStringLiteral("1000"), 20,
           10000, QStringLiteral("Eingegebener Abstand ist ungültig!") },
-        { InterfaceKey, QStringLiteral("&Netzwerkschnittstelle:"), QStringLiteral("cmbInterface"),
-          PluginSetting::NetworkInterface, AutomaticNetworkInterface, 0, 0, {} },
+        { InterfaceKey,
+          QStringLiteral("&Netzwerkschnittstelle:"),
+          QStringLiteral("cmbInterface"),
+          PluginSetting::NetworkInterface,
+          AutomaticNetworkInterface,
+          0,
+          0,
+          {} },
     };
 }
 

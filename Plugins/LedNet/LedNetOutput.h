@@ -17,10 +17,10 @@
 // What the LED network outputs share: the contract members, the settings "Host", "Port",
 // "LitColour", "RepeatInterval" and "Interface" (plus the protocol's own), the "Konfiguration"
 // dialog, and one datagram per frame sent to the destination. "Interface" names the network
-// interface multicast datagrams leave by ("automatisch": the system's choice). Receivers take a source that falls silent
-// for a few seconds as lost, so while no new frame comes the last one is sent again every
-// "RepeatInterval" milliseconds. Like the UDP output, sending errors are swallowed and a frame
-// that cannot be sent is lost. A protocol derives from it and builds the datagram.
+// interface multicast datagrams leave by ("automatisch": the system's choice). Receivers take a
+// source that falls silent for a few seconds as lost, so while no new frame comes the last one is
+// sent again every "RepeatInterval" milliseconds. Like the UDP output, sending errors are swallowed
+// and a frame that cannot be sent is lost. A protocol derives from it and builds the datagram.
 class LedNetOutput : public QObject
 {
     Q_OBJECT

@@ -43,7 +43,8 @@ QWidget *PluginSettingsDialog::MakeEditor(const PluginSetting &setting)
         auto *list = new QComboBox(this);
         list->setObjectName(setting.ObjectName);
         list->addItems(NetworkInterfaceChoices(value));
-        list->setCurrentText(value.trimmed().isEmpty() ? AutomaticNetworkInterface : value.trimmed());
+        list->setCurrentText(value.trimmed().isEmpty() ? AutomaticNetworkInterface
+                                                       : value.trimmed());
         m_editors << list;
         return list;
     }

@@ -13,13 +13,13 @@
 
 #include <QElapsedTimer>
 #include <QNetworkInterface>
-#include <QtEndian>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUdpSocket>
+#include <QtEndian>
 #include <QtTest>
 
 #include <optional>
@@ -273,11 +273,13 @@ private slots:
         };
         // SwOut is the port address's low byte, sub-net included (0x39 for 0x0539), and the
         // MAC is the interface's: loopback's zeros here, a card's own where given one.
-        QCOMPARE(dissect(reply.data()),
-                 QStringLiteral("0x2100|QPZ|127.0.0.1|6454|1|0x05|0x03|0x39|1337|00:00:00:00:00:00||"));
+        QCOMPARE(
+            dissect(reply.data()),
+            QStringLiteral("0x2100|QPZ|127.0.0.1|6454|1|0x05|0x03|0x39|1337|00:00:00:00:00:00||"));
         QCOMPARE(dissect(BuildArtPollReply(QHostAddress(QStringLiteral("192.168.7.20")),
                                            QStringLiteral("02:42:AC:11:00:02"), 0x0539)),
-                 QStringLiteral("0x2100|QPZ|192.168.7.20|6454|1|0x05|0x03|0x39|1337|02:42:ac:11:00:02||"));
+                 QStringLiteral(
+                     "0x2100|QPZ|192.168.7.20|6454|1|0x05|0x03|0x39|1337|02:42:ac:11:00:02||"));
     }
 
     // The player as one prop among many: its window starts at the DDP start channel of the
@@ -467,15 +469,17 @@ private slots:
         send(artDmx, m_settings.ArtNetPort); // universe 0: taken
         QTRY_COMPARE(simulation.Frames.size(), size_t(1));
         // Each protocol has its own socket, read in no set order.
-        QTRY_COMPARE(LedRefusalReport(), "LED input refused: 2 wrong universe, 1 too short, "
-                                         "1 bad start code, 1 bad header");
+        QTRY_COMPARE(LedRefusalReport(),
+                     "LED input refused: 2 wrong universe, 1 too short, "
+                     "1 bad start code, 1 bad header");
         QStringList logged = log.Lines.filter("LED input refused");
         logged.sort();
-        QCOMPARE(logged,
-                 QStringList({ "LED input refused a packet (bad header): Art-Net from 127.0.0.1",
-                               "LED input refused a packet (bad start code): E1.31 from 127.0.0.1",
-                               "LED input refused a packet (too short): DDP from 127.0.0.1",
-                               "LED input refused a packet (wrong universe): E1.31 from 127.0.0.1" }));
+        QCOMPARE(
+            logged,
+            QStringList({ "LED input refused a packet (bad header): Art-Net from 127.0.0.1",
+                          "LED input refused a packet (bad start code): E1.31 from 127.0.0.1",
+                          "LED input refused a packet (too short): DDP from 127.0.0.1",
+                          "LED input refused a packet (wrong universe): E1.31 from 127.0.0.1" }));
         ResetLedRefusals();
     }
 

@@ -158,7 +158,8 @@ private slots:
         auto client = Connect();
         const QByteArray reply = client->Ask("stats", " bad header\r\n");
         QCOMPARE(reply.count("\r\n"), 7);
-        QVERIFY(reply.contains("\r\nUDP input dropped: 0 superseded frames\r\nLED input refused: "));
+        QVERIFY(
+            reply.contains("\r\nUDP input dropped: 0 superseded frames\r\nLED input refused: "));
         QVERIFY(reply.startsWith("movie: 0 frames, 0 late"));
         QVERIFY(reply.contains("\r\nscroll text: 2 frames, 1 late, interval error median 0.50 ms, "
                                "p99 0.50 ms\r\n"));

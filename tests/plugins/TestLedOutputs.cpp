@@ -10,9 +10,9 @@
 #include "LedNet/ComponentId.h"
 #include "LedNet/LedPackets.h"
 #include "api/PluginSlots.h"
+#include "display/modQuarnoleds.h"
 #include "line/RemoteCommands.h"
 #include "shell/ApplyConfig.h"
-#include "display/modQuarnoleds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -741,7 +741,6 @@ void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
     QCOMPARE(m_settings->Get("E131.out.so", "SourceName"), QStringLiteral("Tafel"));
 }
 
-
 // On a machine with two networks the default route's interface is often not the one the LEDs
 // hang on: multicast leaves by the interface chosen, here loopback, where a receiver that
 // joined the group on loopback alone hears it.
@@ -752,10 +751,9 @@ void TestLedOutputs::e131MulticastLeavesByTheChosenInterface()
     QVERIFY(receiver.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::ShareAddress));
     QVERIFY(receiver.joinMulticastGroup(E131MulticastGroup(Universe),
                                         QNetworkInterface::interfaceFromName("lo")));
-    StartLedOutput(m_folder, *m_settings, "E131.out.so", receiver.localPort(),
-                   { { "Multicast", "1" },
-                     { "Universe", QString::number(Universe) },
-                     { "Interface", "lo" } });
+    StartLedOutput(
+        m_folder, *m_settings, "E131.out.so", receiver.localPort(),
+        { { "Multicast", "1" }, { "Universe", QString::number(Universe) }, { "Interface", "lo" } });
     CurrentFrame = OnePixel(1, 1);
     OutputFrame(false, false);
     const QByteArray packet = NextDatagram(receiver);

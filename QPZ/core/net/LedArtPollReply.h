@@ -10,5 +10,4 @@
 // those that read only its universe nibble find the same. mac is the interface's hardware
 // address ("AA:BB:CC:DD:EE:FF"); one that is not six bytes long is sent as zeros.
 inline constexpr quint16 ArtNetProtocolPort = 6454; // where pollers wait for replies
-QByteArray BuildArtPollReply(const QHostAddress &address, const QString &mac,
-                             quint16 portAddress);
+QByteArray BuildArtPollReply(const QHostAddress &address, const QString &mac, quint16 portAddress);

@@ -46,8 +46,9 @@ LedInputSettings LoadLedInputSettings()
     s.E131Universe
         = quint16(Number(store, LedInputKeys::E131Universe, 1, 63999, defaults.E131Universe));
     s.E131Multicast = Switch(store, LedInputKeys::E131Multicast, defaults.E131Multicast);
-    s.Interface = store.GetSetting(PlayerSettingsSection, QLatin1String(LedInputKeys::Interface),
-                                   defaults.Interface)
+    s.Interface = store
+                      .GetSetting(PlayerSettingsSection, QLatin1String(LedInputKeys::Interface),
+                                  defaults.Interface)
                       .trimmed();
     if (s.Interface.isEmpty())
         s.Interface = defaults.Interface;

@@ -141,8 +141,7 @@ std::optional<DdpData> DecodeDdpData(QByteArrayView datagram, std::optional<LedR
                      type == DdpTypeRgbw8 ? 4 : 3 };
 }
 
-std::optional<E131Packet> DecodeE131Packet(QByteArrayView datagram,
-                                           std::optional<LedRefusal> *why)
+std::optional<E131Packet> DecodeE131Packet(QByteArrayView datagram, std::optional<LedRefusal> *why)
 {
     const auto refuse = [why](LedRefusal reason) {
         Refuse(why, reason);

@@ -59,8 +59,8 @@ std::optional<E131Packet> DecodeE131Packet(QByteArrayView datagram,
 
 // ArtDmx for the 15-bit port address (net, sub-net, universe): "Art-Net", op code 0x5000,
 // protocol version 14 or later, an even length of 2..512 that the datagram holds, at least 432.
-bool DecodeArtDmxFrame(QByteArrayView datagram, quint16 portAddress, int threshold,
-                       LedFrame &frame, std::optional<LedRefusal> *why = nullptr);
+bool DecodeArtDmxFrame(QByteArrayView datagram, quint16 portAddress, int threshold, LedFrame &frame,
+                       std::optional<LedRefusal> *why = nullptr);
 
 // ArtPoll (op code 0x2000, protocol version 14 or later) that asks a node of the port
 // address: every poll, or a targeted one whose port-address range holds it.

@@ -193,10 +193,11 @@ bool LedProtocolInput::Receive(Protocol protocol, const QNetworkDatagram &datagr
         break;
     }
     if (refusal)
-        RecordLedRefusal(*refusal,
-                         QStringLiteral("%1 from %2").arg(ProtocolNames[protocol],
-                                                          Ipv4(datagram.senderAddress()).toString()),
-                         m_clock.elapsed());
+        RecordLedRefusal(
+            *refusal,
+            QStringLiteral("%1 from %2")
+                .arg(ProtocolNames[protocol], Ipv4(datagram.senderAddress()).toString()),
+            m_clock.elapsed());
     return shown;
 }
 

@@ -22,7 +22,8 @@ class LiveInputTakeover;
 // DDP frames are gathered from packets at any offset (DdpFrameAssembler); E1.31 sources are
 // arbitrated (E131SourceArbiter), and E1.31 also joins the multicast groups of its universe and
 // of the synchronisation address its sources name, unless that is switched off, where the
-// network allows it, on the interface the settings name (or the system's choice). Art-Net answers polls, so that controllers find the player.
+// network allows it, on the interface the settings name (or the system's choice). Art-Net answers
+// polls, so that controllers find the player.
 class LedProtocolInput : public QObject
 {
     Q_OBJECT
