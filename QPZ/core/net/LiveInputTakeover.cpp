@@ -80,7 +80,8 @@ void LiveInputTakeover::FollowInputMode()
         m_sinceLastFrame.start();
         m_timer.start(m_timeoutMs);
     }
-    if (left && !UdpInputHandedBack && !m_source.isEmpty()) {
+    if (left && !UdpInputHandedBack) {
+        // Whatever the producers drew while held back is shown now, not with their next frame.
         m_source.clear();
         ShowProducersFrame();
     }
