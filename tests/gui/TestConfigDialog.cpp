@@ -292,14 +292,20 @@ void TestConfigDialog::ledInputTabKeepsItsSettingsInTheStore()
     Find<QSpinBox>(&dialog, "txtLedInputE131Universe")->setValue(7);
     Find<QSpinBox>(&dialog, "txtLedInputDdpStartChannel")->setValue(1201);
     Find<QSpinBox>(&dialog, "txtLedInputArtNetUniverse")->setValue(0x0539);
-    Find<QDoubleSpinBox>(&dialog, "txtLedInputTakeoverTimeout")->setValue(2.5);
+    Find<QDoubleSpinBox>(&dialog, "txtLedInputTakeoverTimeout")->setValue(0);
+    // The machine's interfaces are offered beside the system's choice.
+    auto *interfaces = Find<QComboBox>(&dialog, "cmbLedInputInterface");
+    QCOMPARE(interfaces->currentText(), "automatisch");
+    QVERIFY(interfaces->findText("lo") > 0);
+    interfaces->setCurrentText("lo");
     Click(&dialog, "cmdApply");
     LedInputSettings expected = stored;
     expected.E131 = true;
     expected.E131Universe = 7;
     expected.DdpStartChannel = 1201;
     expected.ArtNetUniverse = 0x0539;
-    expected.TakeoverTimeoutMs = 2500;
+    expected.TakeoverTimeoutMs = 0;
+    expected.Interface = QStringLiteral("lo");
     QCOMPARE(LoadLedInputSettings(), expected);
 }
 

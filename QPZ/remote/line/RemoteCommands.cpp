@@ -2,6 +2,7 @@
 
 #include "config/ConfigRecord.h"
 #include "log/UserMessages.h"
+#include "net/LedRefusals.h"
 #include "shell/ApplyConfig.h"
 #include "shell/CommandLine.h"
 #include "timing/FrameTimingReport.h"
@@ -124,6 +125,7 @@ RemoteOutcome Command(const QString &word, const QString &line, const RemoteActi
     if (word == u"setoutput") {
         Config.OutputEnabled = !off;
         Run(ConfigHooks().FollowSwitches);
+        Run(ConfigHooks().FollowOutputSlots);
         return Reply(QStringLiteral("Output is now ") + onOff);
     }
     if (word == u"setinputmode")
@@ -150,7 +152,7 @@ RemoteOutcome Command(const QString &word, const QString &line, const RemoteActi
         return { RemoteHelpText(), RemoteOutcome::Then::Reply };
     // For diagnosis; not in the help text, which stays as clients know it.
     if (word == u"stats")
-        return { Lines(FrameTimingReport()), RemoteOutcome::Then::Reply };
+        return { Lines(FrameTimingReport() << LedRefusalReport()), RemoteOutcome::Then::Reply };
     return Reply(QStringLiteral("Unknown command!"));
 }
 
