@@ -13,8 +13,11 @@ EmulationPanel::EmulationPanel(QWidget *parent)
     setObjectName(QStringLiteral("fraEmulation"));
     setToolTip(QStringLiteral(
         "Klicken Sie in eines der Felder um die entsprechende LED ein- oder auszuschalten"));
+    m_simulation->setAccessibleName(QStringLiteral("LED-Simulation"));
+    m_simulation->setAccessibleDescription(toolTip());
 
     m_movieInfo->setObjectName(QStringLiteral("txtMovieInfo"));
+    m_movieInfo->setAccessibleName(QStringLiteral("Filminformationen"));
     m_movieInfo->setReadOnly(true);
     m_movieInfo->setPlaceholderText(QStringLiteral("Informationen zum aktuellen Film"));
     m_movieInfo->setToolTip(QString());

@@ -95,6 +95,7 @@ PlaylistPanel::PlaylistPanel(PlaylistRunner &runner, QWidget *parent)
     connect(m_cmdConfig, &Tastux::Click, this, &PlaylistPanel::ConfigClicked);
 
     m_lvPlaylist->setObjectName(QStringLiteral("lvPlaylist"));
+    m_lvPlaylist->setAccessibleName(title());
     m_lvPlaylist->setModel(&playlist);
     m_lvPlaylist->setSelectionModel(playlist.Selection());
     m_lvPlaylist->setRootIsDecorated(false);
