@@ -112,6 +112,9 @@ int main(int argc, char *argv[])
     MqttRemoteServices mqtt(shell, playlist, runner, playerState);
     SecondStartServices secondStarts(shell, instance, playlist, runner);
     secondStarts.SetComeToFront([&shell] { shell.tray.ShowWindow(); });
+    // Minimising hides the window into the notification area only while there is one.
+    QObject::connect(&shell.tray, &TrayIcon::HostAvailableChanged, &mainWindow,
+                     &frmMain::SetHideWhenMinimised);
 
     RunStartUp(shell);
     app.exec();
