@@ -81,7 +81,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The icons live in a static library, whose resources the linker drops unless asked for.
     Q_INIT_RESOURCE(icons);
-    QApplication::setApplicationName(AppTitle);
+    // The desktop entry's name is the window's X11 class and its Wayland app id, so that the
+    // desktop shows the window with the entry's icon and name (and StartupWMClass matches).
+    QApplication::setApplicationName(DesktopEntryName);
+    QGuiApplication::setDesktopFileName(DesktopEntryName);
     QApplication::setApplicationVersion(ReleaseVersion());
     // The window hides in the tray and the debug window may be closed on its own: the player
     // ends only through its shutdown.

@@ -117,7 +117,7 @@ private slots:
         QTest::newRow("windowed player")
             << false << true << QStringLiteral("org.mpris.MediaPlayer2")
             << QStringList { "'Identity': <'QuarnoPlayer ZORVIK'>",
-                             "'DesktopEntry': <'qpz'>",
+                             "'DesktopEntry': <'de.quarnoleds.qpz'>",
                              "'CanRaise': <true>",
                              "'CanQuit': <false>",
                              "'HasTrackList': <false>",
