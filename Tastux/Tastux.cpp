@@ -286,7 +286,9 @@ void Tastux::SetEnabled(bool enabled)
     m_cmdCommand->setEnabled(enabled);
     m_lblCaption->setEnabled(enabled);
     m_picPicture->setEnabled(enabled);
-    AnnounceAccessible(QAccessible::StateChanged);
+    QAccessible::State changed;
+    changed.disabled = true;
+    AnnounceStateChanged(changed);
     Changed("Enabled");
 }
 
@@ -298,7 +300,12 @@ int Tastux::Value() const
 void Tastux::SetValue(int value)
 {
     m_cmdCommand->setChecked(value != 0);
-    AnnounceAccessible(QAccessible::StateChanged);
+    QAccessible::State changed;
+    if (m_isSwitch)
+        changed.checked = true;
+    else
+        changed.pressed = true;
+    AnnounceStateChanged(changed);
     Changed("Value");
 }
 
@@ -312,7 +319,7 @@ void Tastux::SetCaption(const QString &caption)
     // The blank keeps the last letter off the edge of the label.
     m_lblCaption->setText(caption + u' ');
     Layout();
-    AnnounceAccessible(QAccessible::NameChanged);
+    AnnounceNameChanged();
     Changed("Caption");
 }
 
@@ -375,11 +382,15 @@ void Tastux::Changed(const char *name)
     emit PropertyChanged(QString::fromLatin1(name));
 }
 
-void Tastux::AnnounceAccessible(QAccessible::Event event)
+void Tastux::AnnounceNameChanged()
 {
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleEvent news(this, event);
+    QAccessibleEvent news(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&news);
+}
+
+void Tastux::AnnounceStateChanged(QAccessible::State changed)
+{
+    QAccessibleStateChangeEvent news(this, changed);
     QAccessible::updateAccessibility(&news);
 }
 

@@ -120,7 +120,9 @@ private:
     void Layout();
     void ApplyColors();
     void Changed(const char *name);
-    void AnnounceAccessible(QAccessible::Event event);
+    // Tell a screen reader what changed.
+    void AnnounceNameChanged();
+    void AnnounceStateChanged(QAccessible::State changed);
 
     QPushButton *m_cmdCommand;
     QFrame *m_picBack;
