@@ -13,8 +13,7 @@ QAccessibleInterface *CreateForTastux(const QString &className, QObject *object)
 
 } // namespace
 
-TastuxAccessible::TastuxAccessible(Tastux *button)
-    : QAccessibleWidget(button, QAccessible::Button)
+TastuxAccessible::TastuxAccessible(Tastux *button) : QAccessibleWidget(button, QAccessible::Button)
 { }
 
 Tastux *TastuxAccessible::Button() const

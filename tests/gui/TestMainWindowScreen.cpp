@@ -60,7 +60,8 @@ private slots:
         QVERIFY2(outOfReach.isEmpty(), qPrintable(outOfReach.join(u' ')));
 
         const QSize usual = window.sizeHint().expandedTo(UsualSize);
-        if (available.width() >= usual.width() + 100 && available.height() >= usual.height() + 100) {
+        if (available.width() >= usual.width() + 100
+            && available.height() >= usual.height() + 100) {
             QCOMPARE(window.size(), usual);
             QVERIFY(!scroll->verticalScrollBar()->isVisible());
             QVERIFY(!scroll->horizontalScrollBar()->isVisible());

@@ -107,8 +107,8 @@ private slots:
 
         // What the host sends for a click on its icon.
         QDBusMessage activate = QDBusMessage::createMethodCall(
-            item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"),
-            QStringLiteral("Activate"));
+            item, QStringLiteral("/StatusNotifierItem"),
+            QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
         activate << 0 << 0;
         QVERIFY(QDBusConnection::sessionBus().send(activate));
         QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), BusTimeoutMs);
