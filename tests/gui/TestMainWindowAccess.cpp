@@ -110,6 +110,11 @@ private slots:
         QCOMPARE(nameOf("cmdPlayList"), QStringLiteral("Wiedergabe"));
         QCOMPARE(nameOf("chkShuffle"), QStringLiteral("Zufällige Reihenfolge"));
         QCOMPARE(nameOf("lvPlaylist"), QStringLiteral("Playlist"));
+        // The simulation takes clicks on its cells, with the mouse only.
+        QAccessibleInterface *simulation
+            = QAccessible::queryAccessibleInterface(window.findChild<QWidget *>("picLEDs"));
+        QCOMPARE(simulation->role(), QAccessible::Canvas);
+        QCOMPARE(simulation->text(QAccessible::Name), QStringLiteral("LED-Simulation"));
     }
 };
 
