@@ -396,7 +396,7 @@ void TestShellSequence::secondStartBringsTheWindowBack()
     m_window->hide();
     shell.hooks.ListenForSecondStarts();
 
-    QVERIFY(InstanceChannel::Send(instance.ChannelPath(), { true, {} }, 5000));
+    QVERIFY(InstanceChannel::Send(instance.ChannelPath(), { true, {}, {} }, 5000));
     QTRY_VERIFY(m_window->isVisible());
     QVERIFY(!m_window->isMinimized());
     shell.hooks.StopListeningForSecondStarts();
