@@ -39,6 +39,12 @@ void CheckAudioLink(const std::function<AudioLinkResult()> &installAudioLink)
                                    "PipeWire mit pipewire-pulse (Debian-Pakete pulseaudio bzw. "
                                    "pipewire-pulse)."));
         break;
+    case AudioLinkResult::NoSource:
+        ShowMessage(MessageIcon::Exclamation,
+                    QStringLiteral("Der Tonserver hat keine Tonausgabe, deren Wiedergabe "
+                                   "aufgenommen werden könnte.\nSpektrum-Analyzer und VU-Meter "
+                                   "bleiben dunkel, bis eine Ausgabe eingerichtet ist."));
+        break;
     case AudioLinkResult::Failed:
         ShowMessage(MessageIcon::Exclamation,
                     QStringLiteral("Während des Startens der Audio-Aufnahme vom Tonserver ist ein "

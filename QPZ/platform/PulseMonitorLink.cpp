@@ -5,16 +5,18 @@
 #include <pulse/error.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <limits>
 
 namespace {
 
-// Without a server, or after it went away, the capture tries again this often, so a server
-// that starts late or restarts (a PipeWire update, a user's restart) is picked up without
-// restarting the player.
-constexpr auto ReconnectInterval = std::chrono::seconds(1);
+// Without a server, after it went away, or with a server that has nothing to capture, the
+// capture tries again while an audio entry wants it: first after this, then after twice as long
+// as the time before, up to the longest. So a server that starts late or restarts (a PipeWire
+// update, a user's restart) is picked up without restarting the player, and a machine without
+// one does not build a client every second for nothing.
+constexpr std::chrono::milliseconds FirstReconnectDelay = std::chrono::seconds(1);
+constexpr std::chrono::milliseconds LongestReconnectDelay = std::chrono::seconds(16);
 
 bool ServerUnreachable(int error)
 {
@@ -48,13 +50,13 @@ AudioLinkResult PulseMonitorLink::Install()
 {
     if (m_thread.joinable())
         return AudioLinkResult::Installed;
-    auto session = std::make_unique<Session>(*this);
     int error = 0;
+    auto session = OpenSession(&error);
     AudioLinkResult result = AudioLinkResult::Installed;
-    if (!session->Open(&error)) {
-        session.reset();
-        result = ServerUnreachable(error) ? AudioLinkResult::NotInstalled : AudioLinkResult::Failed;
-    }
+    if (!session)
+        result = ServerUnreachable(error) ? AudioLinkResult::NotInstalled
+            : error == PA_ERR_NOENTITY    ? AudioLinkResult::NoSource
+                                          : AudioLinkResult::Failed;
     // The capture thread also starts without a connection and keeps trying, so a player started
     // before the sound server (at boot, before the user logs in) captures once it is there.
     m_thread = std::jthread([this, first = std::move(session)](std::stop_token stop) mutable {
@@ -63,28 +65,41 @@ AudioLinkResult PulseMonitorLink::Install()
     return result;
 }
 
+std::unique_ptr<PulseMonitorLink::Session> PulseMonitorLink::OpenSession(int *error)
+{
+    ++m_connectAttempts;
+    auto session = std::make_unique<Session>(*this);
+    if (!session->Open(error))
+        session.reset();
+    return session;
+}
+
 void PulseMonitorLink::Capture(std::stop_token stop, std::unique_ptr<Session> session)
 {
-    std::mutex mutex;
-    std::condition_variable_any stopped;
+    auto delay = FirstReconnectDelay;
     while (!stop.stop_requested()) {
         if (session) {
             session->Run(stop);
             session.reset();
-            continue;
+            delay = FirstReconnectDelay;
         }
-        {
-            // Sleeps until the next attempt, or until the owner asks the thread to end.
-            std::unique_lock lock(mutex);
-            stopped.wait_for(lock, stop, ReconnectInterval, [] { return false; });
-        }
-        if (stop.stop_requested())
+        if (!AwaitReconnect(stop, std::chrono::steady_clock::now() + delay))
             break;
-        auto next = std::make_unique<Session>(*this);
         int error = 0;
-        if (next->Open(&error))
-            session = std::move(next);
+        session = OpenSession(&error);
+        if (!session)
+            delay = std::min(delay * 2, LongestReconnectDelay);
     }
+}
+
+bool PulseMonitorLink::AwaitReconnect(std::stop_token stop,
+                                      std::chrono::steady_clock::time_point due)
+{
+    std::unique_lock lock(m_loopMutex);
+    // Sleeps until the attempt is due, then for as long as no audio entry wants the capture;
+    // WakeCapture ends the second wait, the owner's stop request both.
+    m_noSessionWake.wait_until(lock, stop, due, [] { return false; });
+    return m_noSessionWake.wait(lock, stop, [this] { return CaptureWanted(); });
 }
 
 void PulseMonitorLink::KeepCapturing()
@@ -129,6 +144,7 @@ void PulseMonitorLink::WakeCapture()
     const std::lock_guard lock(m_loopMutex);
     if (m_loopToWake)
         pa_mainloop_wakeup(m_loopToWake);
+    m_noSessionWake.notify_all();
 }
 
 void PulseMonitorLink::SetLoopToWake(pa_mainloop *loop)

@@ -41,6 +41,22 @@ struct LinkInUse
     ~LinkInUse() { SetAudioLink(nullptr); }
 };
 
+// A link that found nothing to capture at Install: it does not try again while nothing wants the
+// capture, tries soon once the check wants it, and waits longer after that failure than after
+// the first. The waits are only bounded from below, which a loaded machine cannot break.
+void VerifyBackOff(PulseMonitorLink &link)
+{
+    QTest::qWait(2500);
+    QCOMPARE(link.ConnectAttempts(), 1);
+    link.SetChecking(true);
+    QTRY_COMPARE_WITH_TIMEOUT(link.ConnectAttempts(), 2, 5000);
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
+    QTRY_COMPARE_WITH_TIMEOUT(link.ConnectAttempts(), 3, 10000);
+    QVERIFY2(sinceSecond.elapsed() >= 1900, qPrintable(QString::number(sinceSecond.elapsed())));
+    link.SetChecking(false);
+}
+
 const QStringList MarksOnly
     = { "X.................", "X.................", "X.................", "XXX...............",
         "XX................", "X.X...............", "XX................", "X.X..............." };
@@ -58,23 +74,30 @@ private slots:
         SpectrumLevels.fill(0);
     }
 
+    // Nothing to capture: start-up names the reason, and the capture tries again only while
+    // an audio entry wants it, and less often after each failure.
     void noServerAndNoSource()
     {
-        // Nobody listens at the address: no sound server, the first start-up message.
         PulseMonitorLink nowhere(QByteArrayLiteral("unix:/nonexistent/qpz/native"));
         QCOMPARE(nowhere.Install(), AudioLinkResult::NotInstalled);
         QVERIFY(nowhere.Spectrum(0).size() == 576);
         QCOMPARE(nowhere.Vu(0), qint16(0));
         QVERIFY(!nowhere.CarriesSound());
+        VerifyBackOff(nowhere);
+        if (QTest::currentTestFailed())
+            return;
 
         if (!PrivatePulse::Available())
             QSKIP("no pulseaudio program here: the capture needs a PulseAudio server");
         PrivatePulse pulse;
         QString error;
-        QVERIFY2(pulse.Start(&error), qPrintable(error));
-        // A server that cannot capture what is asked: the second message.
+        QVERIFY2(pulse.Start(&error, PrivatePulse::Output::None), qPrintable(error));
+        // A server without any output has no monitor to capture.
+        PulseMonitorLink noOutput(pulse.Address().toUtf8());
+        QCOMPARE(noOutput.Install(), AudioLinkResult::NoSource);
+        VerifyBackOff(noOutput);
         PulseMonitorLink noSource(pulse.Address().toUtf8(), QByteArrayLiteral("no.such.source"));
-        QCOMPARE(noSource.Install(), AudioLinkResult::Failed);
+        QCOMPARE(noSource.Install(), AudioLinkResult::NoSource);
     }
 
     void serverStartedAfterTheLink()

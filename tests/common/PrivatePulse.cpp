@@ -31,7 +31,7 @@ QString PrivatePulse::Address() const
     return QStringLiteral("unix:") + m_folder.filePath(QStringLiteral("native"));
 }
 
-bool PrivatePulse::Start(QString *error)
+bool PrivatePulse::Start(QString *error, Output output)
 {
     const QDir folder(m_folder.path());
     if (!m_folder.isValid() || !folder.mkpath(QStringLiteral("run"))
@@ -46,13 +46,18 @@ bool PrivatePulse::Start(QString *error)
     m_daemon.setProcessEnvironment(Environment());
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_daemon.setStandardOutputFile(QProcess::nullDevice());
-    m_daemon.start(
-        QStringLiteral("pulseaudio"),
-        { QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-          QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-          QStringLiteral("--log-level=error"), QStringLiteral("--enable-memfd=no"),
-          QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
-          QStringLiteral("--load=module-null-sink sink_name=qpztest") });
+    QStringList arguments {
+        QStringLiteral("-n"),
+        QStringLiteral("--daemonize=no"),
+        QStringLiteral("--exit-idle-time=-1"),
+        QStringLiteral("--use-pid-file=no"),
+        QStringLiteral("--log-level=error"),
+        QStringLiteral("--enable-memfd=no"),
+        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket
+    };
+    if (output == Output::NullSink)
+        arguments << QStringLiteral("--load=module-null-sink sink_name=qpztest");
+    m_daemon.start(QStringLiteral("pulseaudio"), arguments);
     if (!m_daemon.waitForStarted(5000)) {
         *error = QStringLiteral("pulseaudio did not start: ") + m_daemon.errorString();
         return false;

@@ -17,8 +17,10 @@ public:
     // Whether a pulseaudio program is installed at all.
     static bool Available();
 
-    // Starts the server and waits until it accepts connections.
-    bool Start(QString *error);
+    // Starts the server and waits until it accepts connections; with Output::None it has no
+    // output (and so no monitor) at all.
+    enum class Output { NullSink, None };
+    bool Start(QString *error, Output output = Output::NullSink);
     // Ends the server (a test of the server going away).
     void Stop();
     // The server's address, as libpulse and the pulse tools take it.

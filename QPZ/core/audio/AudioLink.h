@@ -7,9 +7,9 @@
 #include <optional>
 #include <span>
 
-// What installing the audio link found: ready, no sound server to capture from, or a server
-// that refused the capture.
-enum class AudioLinkResult { Installed, NotInstalled, Failed };
+// What installing the audio link found: ready, no sound server to capture from, a server
+// without the output to capture (none at all), or a server that refused the capture.
+enum class AudioLinkResult { Installed, NotInstalled, NoSource, Failed };
 
 // The link to the music that is playing: a spectrum of band values and a level per channel,
 // taken from what the desktop's sound output plays. All calls are made on the GUI thread and
@@ -27,8 +27,9 @@ public:
     virtual ~AudioLink() = default;
 
     // Connects to the sound server and checks that the source can be captured. Called once at
-    // start-up. What it reports is the first attempt; without a server it goes on trying in the
-    // background.
+    // start-up. What it reports is the first attempt; without a server or source it tries again
+    // in the background whenever an audio entry wants the capture, less often after each
+    // failure.
     virtual AudioLinkResult Install() = 0;
     // An audio display shows a frame: the capture starts if it is not running and goes on for
     // CaptureLinger from now.
