@@ -14,17 +14,30 @@ constexpr double AnalysisWaitMs = 200;
 // often.
 constexpr double AnalysisPollMs = 5;
 
+// How long the check waits for the media players' answers; one that hangs is taken by what it
+// said before.
+constexpr double AnswerWaitMs = 300;
+
 AudioLink *currentLink = nullptr;
-MediaPlayerQuery mediaPlayerQuery;
+MediaPlayers *mediaPlayers = nullptr;
 
 // Right after the capture has started there is no analysis of what plays now: wait a moment
-// for the first one, keeping the event loop running, rather than take its absence for silence.
-// An event handler may replace the link meanwhile.
-void AwaitFreshAnalysis()
+// for the first one, and for the players' answers, keeping the event loop running, rather than
+// take their absence for silence. An event handler may replace the link or the players
+// meanwhile.
+void AwaitAnswers()
 {
-    const double deadlineMs = NowMs() + AnalysisWaitMs;
-    while (currentLink && !currentLink->AnalysedWithin(FreshAnalysisAge) && NowMs() < deadlineMs)
-        WaitUntil(std::min(NowMs() + AnalysisPollMs, deadlineMs));
+    const double startMs = NowMs();
+    const auto waiting = [startMs] {
+        const double now = NowMs();
+        const bool analysis = currentLink && !currentLink->AnalysedWithin(FreshAnalysisAge)
+            && now < startMs + AnalysisWaitMs;
+        const bool players
+            = mediaPlayers && !mediaPlayers->Answered() && now < startMs + AnswerWaitMs;
+        return analysis || players;
+    };
+    while (waiting())
+        WaitUntil(NowMs() + AnalysisPollMs);
 }
 
 // Holds the capture for the time of the check.
@@ -60,19 +73,22 @@ AudioLink *CurrentAudioLink()
     return currentLink;
 }
 
-void SetMediaPlayerQuery(MediaPlayerQuery query)
+void SetMediaPlayers(MediaPlayers *players)
 {
-    mediaPlayerQuery = std::move(query);
+    mediaPlayers = players;
 }
 
 bool MediaPlayerPlaying()
 {
     const CheckingCapture checking(currentLink);
+    if (mediaPlayers)
+        mediaPlayers->Ask();
+    // The analysis is waited for also when a player says it plays, so the entry's first frame
+    // shows the music.
+    AwaitAnswers();
     // Either one is enough: a player may play without telling the bus, and a player that says
     // it is paused (a forgotten browser tab) says nothing about the music another one plays.
-    const bool playerSaysPlaying = mediaPlayerQuery && mediaPlayerQuery().value_or(false);
-    // Waited for also when a player says it plays, so the entry's first frame shows the music.
-    AwaitFreshAnalysis();
+    const bool playerSaysPlaying = mediaPlayers && mediaPlayers->Playing().value_or(false);
     const bool playing = playerSaysPlaying || (currentLink && currentLink->CarriesSound());
     // The entry about to play takes the capture over before the check lets it go.
     if (playing && currentLink)

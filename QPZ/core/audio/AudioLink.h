@@ -3,7 +3,6 @@
 #include <QtGlobal>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <span>
 
@@ -55,13 +54,27 @@ public:
 void SetAudioLink(AudioLink *link);
 AudioLink *CurrentAudioLink();
 
-// Asks the desktop's media players whether one is playing: true or false when a player
-// answered, no value when there is no media player to ask.
-using MediaPlayerQuery = std::function<std::optional<bool>()>;
-void SetMediaPlayerQuery(MediaPlayerQuery query);
+// The desktop's media players, asked whether one is playing. Nothing here waits: the question
+// goes out, and the answers come in with the events.
+class MediaPlayers
+{
+public:
+    virtual ~MediaPlayers() = default;
+
+    // Asks the players again (unless a question is still open).
+    virtual void Ask() = 0;
+    // Whether every player asked has answered, or been given up.
+    virtual bool Answered() const = 0;
+    // True or false when a player answered, no value when there is no media player to ask.
+    virtual std::optional<bool> Playing() const = 0;
+};
+
+// The players the audio check asks; none (the default) counts as no media player.
+void SetMediaPlayers(MediaPlayers *players);
 
 // The audio check before the spectrum analyzer and the VU meter: a media player says it is
-// playing, or the captured output carries sound. It starts the capture and, without a fresh
-// analysis yet, waits up to 200 ms for the first one, handling events meanwhile; the entry that
-// plays on its answer keeps the capture running, otherwise the check ends it.
+// playing, or the captured output carries sound. It asks the players and starts the capture,
+// then waits, handling events, for their answers (up to 300 ms) and, without a fresh analysis
+// yet, for the first one (up to 200 ms); the entry that plays on its answer keeps the capture
+// running, otherwise the check ends it.
 bool MediaPlayerPlaying();
