@@ -18,6 +18,13 @@ namespace {
 constexpr std::chrono::milliseconds FirstReconnectDelay = std::chrono::seconds(1);
 constexpr std::chrono::milliseconds LongestReconnectDelay = std::chrono::seconds(16);
 
+// How long a stream just opened may wait for its first samples. An output renders ahead by up
+// to its buffer, two seconds by default, and its monitor gets nothing until the next step: a
+// player that keeps the default (paplay, music players that save power) leaves a new capture
+// without samples for most of that time. The capture asks for short steps, which the output
+// takes from its next step on.
+constexpr auto FirstSamplesWait = std::chrono::milliseconds(2500);
+
 bool ServerUnreachable(int error)
 {
     return error == PA_ERR_CONNECTIONREFUSED || error == PA_ERR_INVALIDSERVER
@@ -132,6 +139,7 @@ std::chrono::milliseconds PulseMonitorLink::UntilCaptureEnds() const
 
 void PulseMonitorLink::SetCapturing(bool capturing)
 {
+    m_openedNs = SteadyNs();
     m_capturing = capturing;
     // Opened or closed, the stream starts from silence: nothing heard before is carried over,
     // and a display that asks meanwhile sees no analysis rather than an old one.
@@ -198,4 +206,12 @@ bool PulseMonitorLink::CarriesSound()
 bool PulseMonitorLink::AnalysedWithin(std::chrono::milliseconds maxAge)
 {
     return std::chrono::steady_clock::now() - m_analysis.Newest().Made < maxAge;
+}
+
+bool PulseMonitorLink::AwaitingFirstAnalysis()
+{
+    const auto openedAgo = std::chrono::nanoseconds(SteadyNs() - m_openedNs);
+    const bool analysedSinceOpened
+        = m_analysis.Newest().Made != std::chrono::steady_clock::time_point {};
+    return m_capturing && !analysedSinceOpened && openedAgo < FirstSamplesWait;
 }

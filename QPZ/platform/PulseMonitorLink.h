@@ -42,6 +42,7 @@ public:
     qint16 Vu(int Channel) override;
     bool CarriesSound() override;
     bool AnalysedWithin(std::chrono::milliseconds maxAge) override;
+    bool AwaitingFirstAnalysis() override;
 
     // Blocks analysed so far, for measurements.
     quint64 BlocksAnalysed() { return m_analysis.Newest().Sequence; }
@@ -76,8 +77,9 @@ private:
     // Written by the GUI thread, read by the capture thread.
     std::atomic<qint64> m_lastShownNs;
     std::atomic<bool> m_checking = false;
-    // Written by the capture thread: a recording stream is open or being opened.
+    // Written by the capture thread: a recording stream is open or being opened, and since when.
     std::atomic<bool> m_capturing = false;
+    std::atomic<qint64> m_openedNs = 0;
     std::atomic<int> m_connectAttempts = 0;
     std::mutex m_loopMutex;
     pa_mainloop *m_loopToWake = nullptr; // guarded by m_loopMutex

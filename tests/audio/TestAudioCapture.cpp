@@ -226,6 +226,36 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pulse.RecordStreams(), 0, 20000);
     }
 
+    // A player that keeps the server's default buffer lets the output render seconds ahead, so
+    // a capture that opens meanwhile gets its first samples only with the next step. The check
+    // waits for them rather than take the music for silence, and logs what it decided.
+    void firstSamplesOfALongBuffer()
+    {
+        if (!PrivatePulse::Available())
+            QSKIP("no pulseaudio program here: the capture needs a PulseAudio server");
+        PrivatePulse pulse;
+        QString error;
+        QVERIFY2(pulse.Start(&error), qPrintable(error));
+        const QString tone
+            = pulse.MakeSound("tone", { "synth", "60", "sine", "440", "gain", "-6" });
+        QVERIFY2(!tone.isEmpty(), "sox made no tone");
+        PulseMonitorLink link(pulse.Address().toUtf8());
+        QCOMPARE(link.Install(), AudioLinkResult::Installed);
+        const LinkInUse inUse(link);
+
+        auto player = pulse.Play(tone, PrivatePulse::Buffer::PlayersOwn);
+        QTRY_COMPARE_WITH_TIMEOUT(pulse.PlaybackStreams(), 1, 10000);
+        // Well inside the output's first step of two seconds.
+        QTest::qWait(300);
+        const RecordingLog log;
+        QVERIFY(MediaPlayerPlaying());
+        QVERIFY(!LitColumns().empty());
+        QVERIFY2(log.Lines.size() == 1
+                     && log.Lines[0].startsWith("Audio check: no media player, the output is "
+                                                "sounding"),
+                 qPrintable(log.Lines.join('\n')));
+    }
+
     // The same music lights about as many pixels at every volume of the desktop's slider.
     void levelsIndependentOfTheVolume()
     {

@@ -116,11 +116,20 @@ bool PrivatePulse::SetVolume(int percent) const
         .has_value();
 }
 
+int PrivatePulse::Streams(const QString &kind) const
+{
+    const auto listed = Pactl({ QStringLiteral("list"), QStringLiteral("short"), kind });
+    return listed ? int(listed->count('\n')) : -1;
+}
+
 int PrivatePulse::RecordStreams() const
 {
-    const auto listed = Pactl(
-        { QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs") });
-    return listed ? int(listed->count('\n')) : -1;
+    return Streams(QStringLiteral("source-outputs"));
+}
+
+int PrivatePulse::PlaybackStreams() const
+{
+    return Streams(QStringLiteral("sink-inputs"));
 }
 
 void PrivatePulse::PlayerStop::operator()(QProcess *player) const

@@ -30,8 +30,9 @@ public:
     qint64 ProcessId() const { return m_daemon.processId(); }
     // Sets the null sink's volume, in percent as the desktop's slider shows it.
     bool SetVolume(int percent) const;
-    // The record streams the server serves now; -1 when it cannot be asked.
+    // The record and playback streams the server serves now; -1 when it cannot be asked.
     int RecordStreams() const;
+    int PlaybackStreams() const;
 
     // Writes a WAV file of the sox synthesis effect arguments ("synth 5 sine 100 gain -6")
     // into the server's folder and returns its path; empty on failure.
@@ -55,6 +56,7 @@ private:
     QProcessEnvironment Environment() const;
     // Runs pactl against the server; its output, or no value when it failed.
     std::optional<QByteArray> Pactl(const QStringList &arguments) const;
+    int Streams(const QString &kind) const;
 
     QTemporaryDir m_folder;
     QProcess m_daemon;

@@ -1,5 +1,6 @@
 #include "audio/AudioLink.h"
 
+#include "log/DebugLog.h"
 #include "timing/Pacing.h"
 
 #include <algorithm>
@@ -8,7 +9,9 @@ namespace {
 
 // An analysis older than this tells what played before, not what plays now.
 constexpr std::chrono::milliseconds FreshAnalysisAge(100);
-// How long the check waits for the next analysis when it has none that fresh.
+// How long the check waits for the next analysis when it has none that fresh, at least: the
+// capture thread opens the stream meanwhile, and the link then tells how long it still awaits
+// the first samples.
 constexpr double AnalysisWaitMs = 200;
 // Analyses come from the capture thread without an event that would end the wait: look this
 // often.
@@ -25,19 +28,33 @@ MediaPlayers *mediaPlayers = nullptr;
 // for the first one, and for the players' answers, keeping the event loop running, rather than
 // take their absence for silence. An event handler may replace the link or the players
 // meanwhile.
-void AwaitAnswers()
+// How long the check waited, in milliseconds.
+double AwaitAnswers()
 {
     const double startMs = NowMs();
     const auto waiting = [startMs] {
         const double now = NowMs();
         const bool analysis = currentLink && !currentLink->AnalysedWithin(FreshAnalysisAge)
-            && now < startMs + AnalysisWaitMs;
+            && (now < startMs + AnalysisWaitMs || currentLink->AwaitingFirstAnalysis());
         const bool players
             = mediaPlayers && !mediaPlayers->Answered() && now < startMs + AnswerWaitMs;
         return analysis || players;
     };
     while (waiting())
         WaitUntil(NowMs() + AnalysisPollMs);
+    return NowMs() - startMs;
+}
+
+QString CheckDecision(std::optional<bool> playerSays, bool sound, double waitedMs)
+{
+    const QString players = !playerSays ? QStringLiteral("no media player")
+        : *playerSays                   ? QStringLiteral("a media player plays")
+                                        : QStringLiteral("no media player plays");
+    return QStringLiteral("Audio check: %1, the output is %2 (waited %3 ms): %4")
+        .arg(players, sound ? QStringLiteral("sounding") : QStringLiteral("silent"))
+        .arg(qRound(waitedMs))
+        .arg(playerSays.value_or(false) || sound ? QStringLiteral("playing")
+                                                 : QStringLiteral("skipped"));
 }
 
 // Holds the capture for the time of the check.
@@ -85,11 +102,14 @@ bool MediaPlayerPlaying()
         mediaPlayers->Ask();
     // The analysis is waited for also when a player says it plays, so the entry's first frame
     // shows the music.
-    AwaitAnswers();
+    const double waitedMs = AwaitAnswers();
     // Either one is enough: a player may play without telling the bus, and a player that says
     // it is paused (a forgotten browser tab) says nothing about the music another one plays.
-    const bool playerSaysPlaying = mediaPlayers && mediaPlayers->Playing().value_or(false);
-    const bool playing = playerSaysPlaying || (currentLink && currentLink->CarriesSound());
+    const std::optional<bool> playerSays
+        = mediaPlayers ? mediaPlayers->Playing() : std::optional<bool>();
+    const bool sound = currentLink && currentLink->CarriesSound();
+    const bool playing = playerSays.value_or(false) || sound;
+    DebugLog(CheckDecision(playerSays, sound, waitedMs));
     // The entry about to play takes the capture over before the check lets it go.
     if (playing && currentLink)
         currentLink->KeepCapturing();

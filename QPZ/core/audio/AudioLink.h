@@ -48,6 +48,10 @@ public:
     // server plays they follow each other closely; none for longer means that the capture has
     // just started, or that the server has left the output idle.
     virtual bool AnalysedWithin(std::chrono::milliseconds maxAge) = 0;
+    // True while a capture has just opened and the server may still deliver its first samples:
+    // an output that renders in long steps (a player that buffers seconds to save power) gives
+    // the monitor nothing until its next step.
+    virtual bool AwaitingFirstAnalysis() = 0;
 };
 
 // The link the generators read; none (the default) gives no bands and level 0.
@@ -75,6 +79,7 @@ void SetMediaPlayers(MediaPlayers *players);
 // The audio check before the spectrum analyzer and the VU meter: a media player says it is
 // playing, or the captured output carries sound. It asks the players and starts the capture,
 // then waits, handling events, for their answers (up to 300 ms) and, without a fresh analysis
-// yet, for the first one (up to 200 ms); the entry that plays on its answer keeps the capture
-// running, otherwise the check ends it.
+// yet, for the first one (at least 200 ms, and as long as the link awaits it); the entry that
+// plays on its answer keeps the capture running, otherwise the check ends it. With "-debug" the
+// decision is logged.
 bool MediaPlayerPlaying();
