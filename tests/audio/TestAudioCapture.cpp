@@ -63,6 +63,8 @@ const QStringList MarksOnly
 
 } // namespace
 
+Q_DECLARE_METATYPE(PrivatePulse::Server)
+
 class TestAudioCapture : public QObject
 {
     Q_OBJECT
@@ -226,14 +228,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pulse.RecordStreams(), 0, 20000);
     }
 
-    // A player that keeps the server's default buffer lets the output render seconds ahead, so
-    // a capture that opens meanwhile gets its first samples only with the next step. The check
-    // waits for them rather than take the music for silence, and logs what it decided.
+    // A player that keeps the server's default buffer lets PulseAudio's output render seconds
+    // ahead, so a capture that opens meanwhile gets its first samples only with the next step.
+    // The check waits for them rather than take the music for silence, and logs what it
+    // decided. PipeWire renders in short steps anyway; the check must find the music there too.
+    void firstSamplesOfALongBuffer_data()
+    {
+        QTest::addColumn<PrivatePulse::Server>("server");
+        QTest::newRow("PulseAudio") << PrivatePulse::Server::PulseAudio;
+        QTest::newRow("PipeWire") << PrivatePulse::Server::PipeWire;
+    }
     void firstSamplesOfALongBuffer()
     {
-        if (!PrivatePulse::Available())
-            QSKIP("no pulseaudio program here: the capture needs a PulseAudio server");
-        PrivatePulse pulse;
+        QFETCH(PrivatePulse::Server, server);
+        if (!PrivatePulse::Available(server))
+            QSKIP("the sound server's programs are not installed here");
+        PrivatePulse pulse(server);
         QString error;
         QVERIFY2(pulse.Start(&error), qPrintable(error));
         const QString tone
