@@ -34,10 +34,9 @@ void MprisWatcher::Ask()
 {
     if (!m_bus.isConnected() || m_pending > 0)
         return;
-    Call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                        QStringLiteral("/org/freedesktop/DBus"),
-                                        QStringLiteral("org.freedesktop.DBus"),
-                                        QStringLiteral("ListNames")),
+    Call(QDBusMessage::createMethodCall(
+             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames")),
          [this](const QDBusMessage &reply) {
              if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
                  TakePlayerNames(reply.arguments().constFirst().toStringList());

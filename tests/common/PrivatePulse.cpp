@@ -24,9 +24,9 @@ bool AwaitFile(const QString &path, const QProcess &process, const QString &name
     return true;
 }
 
-const QStringList PipeWirePrograms = { QStringLiteral("dbus-daemon"), QStringLiteral("pipewire"),
-                                       QStringLiteral("wireplumber"),
-                                       QStringLiteral("pipewire-pulse") };
+const QStringList PipeWirePrograms
+    = { QStringLiteral("dbus-daemon"), QStringLiteral("pipewire"), QStringLiteral("wireplumber"),
+        QStringLiteral("pipewire-pulse") };
 
 } // namespace
 
@@ -39,8 +39,9 @@ PrivatePulse::~PrivatePulse()
 
 bool PrivatePulse::Available(Server server)
 {
-    const QStringList programs
-        = server == Server::PulseAudio ? QStringList { QStringLiteral("pulseaudio") } : PipeWirePrograms;
+    const QStringList programs = server == Server::PulseAudio
+        ? QStringList { QStringLiteral("pulseaudio") }
+        : PipeWirePrograms;
     return std::all_of(programs.begin(), programs.end(), [](const QString &program) {
         return !QStandardPaths::findExecutable(program).isEmpty();
     });
@@ -118,7 +119,8 @@ bool PrivatePulse::StartPipeWire(QString *error, Output output)
 {
     const QString bus = m_folder.filePath(QStringLiteral("bus"));
     QProcessEnvironment environment = Environment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + bus);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + bus);
     environment.insert(QStringLiteral("PIPEWIRE_LOG_SYSTEMD"), QStringLiteral("false"));
     const QString run = m_folder.filePath(QStringLiteral("run"));
     const QList<std::pair<QStringList, QString>> steps = {

@@ -33,10 +33,7 @@ public:
     QString Address() const;
 
     // The process that serves the pulse protocol, for its CPU time.
-    qint64 ProcessId() const
-    {
-        return m_processes.empty() ? 0 : m_processes.back()->processId();
-    }
+    qint64 ProcessId() const { return m_processes.empty() ? 0 : m_processes.back()->processId(); }
     // Sets the null sink's volume, in percent as the desktop's slider shows it.
     bool SetVolume(int percent) const;
     // The record and playback streams the server serves now; -1 when it cannot be asked.

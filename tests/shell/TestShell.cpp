@@ -208,8 +208,8 @@ void TestShell::unusedFiles_data()
 
     // "show.qpp" and "sub/show.qpp" exist in the working folder, "prog.qpp" in the program
     // folder, "nohide" in both; "gone.qpp" nowhere.
-    QTest::newRow("after an option") << QStringList { "--headless", "-debug", "show.qpp" }
-                                     << QStringList { "show.qpp" };
+    QTest::newRow("after an option")
+        << QStringList { "--headless", "-debug", "show.qpp" } << QStringList { "show.qpp" };
     QTest::newRow("first word used") << QStringList { "show.qpp", "-debug" } << QStringList {};
     QTest::newRow("second file") << QStringList { "show.qpp", "sub/show.qpp", "prog.qpp" }
                                  << QStringList { "sub/show.qpp", "prog.qpp" };

@@ -47,8 +47,9 @@ private:
 // Paces a sequence of frames: each frame ends at the previous frame's end plus its display
 // time. A frame that starts more than half a frame late (slow delivery, a long nested event)
 // is counted from its actual start instead, so lateness never causes a burst of catch-up
-// frames; so is the frame after one whose transition outlasted it. A pacer given a producer records every frame's timing for it (FrameTimingReport),
-// against its planned start, or against the end of the transition that start fell in.
+// frames; so is the frame after one whose transition outlasted it. A pacer given a producer
+// records every frame's timing for it (FrameTimingReport), against its planned start, or against
+// the end of the transition that start fell in.
 class FramePacer
 {
 public:
