@@ -27,8 +27,7 @@ MediaPlayers *mediaPlayers = nullptr;
 // Right after the capture has started there is no analysis of what plays now: wait a moment
 // for the first one, and for the players' answers, keeping the event loop running, rather than
 // take their absence for silence. An event handler may replace the link or the players
-// meanwhile.
-// How long the check waited, in milliseconds.
+// meanwhile. Returns how long it waited, in milliseconds, for the log.
 double AwaitAnswers()
 {
     const double startMs = NowMs();
@@ -45,6 +44,7 @@ double AwaitAnswers()
     return NowMs() - startMs;
 }
 
+// The debug log's line on what the check found and decided.
 QString CheckDecision(std::optional<bool> playerSays, bool sound, double waitedMs)
 {
     const QString players = !playerSays ? QStringLiteral("no media player")
