@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -122,6 +123,23 @@ bool PrivatePulse::StartPipeWire(QString *error, Output output)
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                        QStringLiteral("unix:path=") + bus);
     environment.insert(QStringLiteral("PIPEWIRE_LOG_SYSTEMD"), QStringLiteral("false"));
+    // WirePlumber must leave the machine's sound cards, cameras and Bluetooth devices alone: the
+    // user's own files in the test's home switch its monitors off.
+    const QDir config(m_folder.filePath(QStringLiteral("home/.config/wireplumber")));
+    const QList<std::pair<QString, QByteArray>> noDevices = {
+        { QStringLiteral("main.lua.d/60-no-devices.lua"),
+          "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\n"
+          "libcamera_monitor.enabled = false\n" },
+        { QStringLiteral("bluetooth.lua.d/60-no-devices.lua"), "bluez_monitor.enabled = false\n" },
+    };
+    for (const auto &[name, text] : noDevices) {
+        QFile file(config.filePath(name));
+        if (!config.mkpath(QFileInfo(name).path()) || !file.open(QIODevice::WriteOnly)
+            || file.write(text) != text.size()) {
+            *error = QStringLiteral("no WirePlumber configuration: ") + file.fileName();
+            return false;
+        }
+    }
     const QString run = m_folder.filePath(QStringLiteral("run"));
     const QList<std::pair<QStringList, QString>> steps = {
         { { QStringLiteral("dbus-daemon"), QStringLiteral("--session"), QStringLiteral("--nofork"),
