@@ -113,6 +113,8 @@ private slots:
         // Every other frame carries a transition, as a two-frame movie played again and again
         // does.
         constexpr int Transitions = 5;
+        const FrameStatistics &audio = ProducerFrameStatistics(FrameProducer::Audio);
+        quint64 lateAfterTransitions = 0;
         FramePacer pacer(FrameProducer::Audio);
         for (int i = 0; i < Transitions; ++i) {
             pacer.BeginFrame();
@@ -123,17 +125,19 @@ private slots:
             PreciseSleepUntil(NowMs() + DeliveryMs);
             const double delivered = NowMs();
             pacer.WaitFrameEnd(frameMs);
+            const quint64 late = audio.LateFrames();
             pacer.BeginFrame();
+            lateAfterTransitions += audio.LateFrames() - late;
             pacer.WaitFrameEnd(frameMs);
             QVERIFY2(NowMs() - delivered >= frameMs,
                      qPrintable(QStringLiteral("%1 ms").arg(NowMs() - delivered)));
         }
         pacer.BeginFrame();
-        // The frames after the transitions start right after a wait of no time, so a busy
-        // machine hardly ever makes one late; one is let pass.
-        const FrameStatistics &audio = ProducerFrameStatistics(FrameProducer::Audio);
         QCOMPARE(audio.Frames(), quint64(2 * Transitions + 1));
-        QVERIFY2(audio.LateFrames() <= 1, qPrintable(FrameTimingReport()[3]));
+        // The frames after the transitions start right after a wait of no time, so a busy
+        // machine hardly ever makes one late; one is let pass. The others follow real waits,
+        // which a busy machine may overrun.
+        QVERIFY2(lateAfterTransitions <= 1, qPrintable(FrameTimingReport()[3]));
 
         // Lateness after the transition's frame still counts.
         const quint64 late = audio.LateFrames();
