@@ -9,8 +9,6 @@
 
 #include <chrono>
 
-class QDBusPendingCallWatcher;
-
 // Asks the media players on a session bus (services "org.mpris.MediaPlayer2.*") whether one
 // of them is playing. The player's own service is not asked: its show is not music. The
 // questions go out without waiting and the answers come in with the events, so a player that
