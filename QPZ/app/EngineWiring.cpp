@@ -153,14 +153,14 @@ AudioServices::AudioServices(Shell &shell)
     : m_mediaPlayers(QDBusConnection::sessionBus(), MprisService::BusName)
 {
     SetAudioLink(&m_audioLink);
-    SetMediaPlayerQuery([this] { return m_mediaPlayers.MediaPlayerPlaying(); });
+    SetMediaPlayers(&m_mediaPlayers);
     shell.hooks.InstallAudioLink = [this] { return m_audioLink.Install(); };
 }
 
 AudioServices::~AudioServices()
 {
     SetAudioLink(nullptr);
-    SetMediaPlayerQuery({});
+    SetMediaPlayers(nullptr);
 }
 
 MediaControlServices::MediaControlServices(PlayerState &state, PlaylistModel &playlist,
