@@ -214,10 +214,12 @@ void TestWebPage::frameAppearsInTheCells()
                              "..................", "..................", "..................",
                              "..................", "##################" };
     QCOMPARE(m_player.Http("PUT", "/api/inputmode", R"({"mode":"UDP-Port"})").Status, 200);
+    // Back to the generators shows the playlist's picture at once: only after the check.
+    const auto backToGenerators
+        = qScopeGuard([this] { m_player.Http("PUT", "/api/inputmode", R"({"mode":0})"); });
     const auto reply = m_player.Http(
         "PUT", "/api/frame",
         QJsonDocument(QJsonObject { { "rows", QJsonArray::fromStringList(rows) } }).toJson());
-    m_player.Http("PUT", "/api/inputmode", R"({"mode":0})");
     QCOMPARE(reply.Status, 200);
     QTRY_COMPARE_WITH_TIMEOUT(m_browser.Evaluate(CellsScript).toString(), rows.join(QString()),
                               WaitMs);

@@ -268,8 +268,10 @@ void TestWebProgram::frameShownAsTheUdpInputDoes()
     LiveView view;
     QVERIFY(view.Open(m_player.Url("/ws/frames").replace("http", "ws")));
     QCOMPARE(m_player.Http("PUT", "/api/inputmode", R"({"mode":1})").Status, 200);
+    // Back to the generators shows the playlist's picture at once: only after the checks.
+    const auto backToGenerators
+        = qScopeGuard([this] { m_player.Http("PUT", "/api/inputmode", R"({"mode":0})"); });
     const auto reply = m_player.Http("PUT", "/api/frame", LitCorners);
-    m_player.Http("PUT", "/api/inputmode", R"({"mode":0})");
     QCOMPARE(reply.Status, 200);
     const QJsonArray rows = m_player.Http("GET", "/api/frame").Json().value("rows").toArray();
     QCOMPARE(rows.size(), 8);
