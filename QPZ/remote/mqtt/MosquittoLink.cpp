@@ -52,16 +52,24 @@ MosquittoLink::MosquittoLink(QObject *parent) : QObject(parent)
 MosquittoLink::~MosquittoLink()
 {
     Unwatch();
-    if (m_lookup >= 0)
-        QHostInfo::abortHostLookup(m_lookup);
+    AbortLookup();
     if (m_client)
         mosquitto_destroy(m_client);
+}
+
+void MosquittoLink::AbortLookup()
+{
+    if (m_lookup >= 0)
+        QHostInfo::abortHostLookup(m_lookup);
+    m_lookup = -1;
 }
 
 void MosquittoLink::Open(const MqttSettings &settings, const QString &clientId,
                          const QString &willTopic, const QByteArray &willPayload)
 {
     Unwatch();
+    // A lookup for the connection before would connect this one a second time.
+    AbortLookup();
     m_retry.stop();
     if (m_client)
         mosquitto_destroy(m_client);
@@ -255,6 +263,7 @@ void MosquittoLink::Close(const QString &topic, const QByteArray &payload)
     if (!m_client)
         return;
     m_retry.stop();
+    AbortLookup();
     if (IsConnected()) {
         // At QoS 1: the broker handles a connection's messages in order, so its answer to
         // the goodbye means that everything before it has arrived, too. Leaving earlier, a

@@ -60,6 +60,7 @@ private:
     bool SetUpTls();
     void Connect();
     void HostLookedUp(const QHostInfo &info);
+    void AbortLookup();
     void WatchSocket();
     void ReadSocket();
     void WriteSocket();
