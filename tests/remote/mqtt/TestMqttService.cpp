@@ -73,6 +73,8 @@ QJsonObject Json(const QByteArray &payload)
 // What the commands reached.
 struct FakeEngine
 {
+    static constexpr int NextEntryMs = 50;
+
     PlayerState State;
     QStringList Notices;
     int NextEntries = 0;
@@ -88,7 +90,7 @@ struct FakeEngine
         actions.NextEntry = [this] {
             ++NextEntries;
             if (State.Playing())
-                QTimer::singleShot(50, &State, [this] {
+                QTimer::singleShot(NextEntryMs, &State, [this] {
                     const PlayerState::Entry entry = State.CurrentEntry();
                     State.SetCurrentEntry({ entry.Row + 1, entry.Position + 1, entry.Name });
                 });
@@ -558,10 +560,15 @@ private slots:
         StartService();
         QTRY_VERIFY_WITH_TIMEOUT(Online(), WaitMs);
         constexpr int presses = 2000;
+        QElapsedTimer burst;
+        burst.start();
         QVERIFY(PublishMqttBurst(m_broker->Port(), Base + "/next/set", "PRESS", presses));
         QVERIFY(PublishMqtt(m_broker->Port(), Base + "/repeat/set", "ON"));
         QTRY_VERIFY_WITH_TIMEOUT(m_engine->State.Repeat(), WaitMs);
-        QVERIFY2(m_engine->NextEntries >= 1 && m_engine->NextEntries < presses / 10,
+        // At most one press for each time the fake runner reached an entry meanwhile.
+        const qint64 mostCarriedOut = 2 + burst.elapsed() / FakeEngine::NextEntryMs;
+        QVERIFY2(m_engine->NextEntries >= 1 && m_engine->NextEntries <= mostCarriedOut
+                     && m_engine->NextEntries < presses,
                  qPrintable(QString::number(m_engine->NextEntries)));
         // Stopped, every press counts again.
         m_engine->State.SetPlaying(false);
@@ -594,21 +601,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Online(), WaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(pictures(), 1, WaitMs);
         // The first change goes out at once, the ones within the next 10 s are held.
+        QElapsedTimer sinceChange;
+        sinceChange.start();
         showFrames(6);
-        QCOMPARE(pictures(), 2);
+        QVERIFY(pictures() >= 2 && pictures() <= 2 + sinceChange.elapsed() / 10000);
 
         MqttSettings shortInterval = Settings();
         shortInterval.PictureInterval = 1;
         m_service->Apply(shortInterval);
         QTRY_VERIFY_WITH_TIMEOUT(Online() && pictures() >= 3, WaitMs);
         m_watcher->Clear();
-        QElapsedTimer sinceChange;
-        sinceChange.start();
+        sinceChange.restart();
         showFrames(5);
         // The last picture of the change follows within the interval.
         QTRY_VERIFY_WITH_TIMEOUT(Last(image) && Last(image)->Payload == LedPicturePng(LastFrame),
                                  WaitMs);
-        QVERIFY(pictures() <= 3);
+        QVERIFY(pictures() <= 2 + sinceChange.elapsed() / 1000);
 
         MqttSettings none = Settings();
         none.PictureInterval = 0;
