@@ -12,6 +12,7 @@
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"
+#include "playlists/PlaylistNames.h"
 #include "shell/ApplyConfig.h"
 #include "shell/CommandLine.h"
 
@@ -112,7 +113,7 @@ WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &ru
 
 namespace {
 
-MqttService::Player MqttPlayerFor(Shell &shell, PlaylistModel &playlist, PlaylistRunner &runner,
+MqttService::Player MqttPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner,
                                   PlayerStateServices &playerState)
 {
     MqttService::Player player;
@@ -121,8 +122,9 @@ MqttService::Player MqttPlayerFor(Shell &shell, PlaylistModel &playlist, Playlis
     player.ShowNotice = [&notices = playerState.Notices()](const NotifyPlayer::Notice &notice) {
         return notices.Enqueue(notice);
     };
-    player.PlaylistFolder = shell.programFolder;
-    player.Device = { DeviceId(ReadMachineId()), ReleaseVersion() };
+    player.PlaylistFolders = PlayerPlaylistFolders();
+    player.MachineId = ReadMachineId();
+    player.Version = ReleaseVersion();
     return player;
 }
 
@@ -130,7 +132,7 @@ MqttService::Player MqttPlayerFor(Shell &shell, PlaylistModel &playlist, Playlis
 
 MqttRemoteServices::MqttRemoteServices(Shell &shell, PlaylistModel &playlist,
                                        PlaylistRunner &runner, PlayerStateServices &player)
-    : m_mqtt(MqttPlayerFor(shell, playlist, runner, player))
+    : m_mqtt(MqttPlayerFor(playlist, runner, player))
 {
     ConfigHooks().FollowMqtt = [this] { m_mqtt.Apply(MqttSettings::Load()); };
     shell.hooks.LeaveHomeAutomation = [this] { m_mqtt.Apply(MqttSettings {}); };

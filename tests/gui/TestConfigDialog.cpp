@@ -6,10 +6,10 @@
 #include "config/SettingsStore.h"
 #include "gui/frmConfig.h"
 #include "log/UserMessages.h"
-#include "net/GalleryWeb.h"
-#include "net/LedInputSettings.h"
 #include "mqtt/MqttSettings.h"
 #include "mqtt/MqttStatus.h"
+#include "net/GalleryWeb.h"
+#include "net/LedInputSettings.h"
 #include "shell/ApplyConfig.h"
 #include "timing/RealtimeTimingSetting.h"
 #include "web/WebSettings.h"
@@ -390,6 +390,10 @@ void TestConfigDialog::mqttTabKeepsItsSettingsAndShowsTheStatus()
     Find<QCheckBox>(&dialog, "chkMqttTls")->setChecked(true);
     Find<QLineEdit>(&dialog, "txtMqttPassword")->setText(QStringLiteral(" geheim"));
     Find<QCheckBox>(&dialog, "chkMqttDiscovery")->setChecked(false);
+    // A picture every 10 s unless set; 0 sends none.
+    auto *pictureInterval = Find<QSpinBox>(&dialog, "txtMqttPictureInterval");
+    QCOMPARE(pictureInterval->value(), 10);
+    pictureInterval->setValue(0);
     Click(&dialog, "cmdApply");
     QVERIFY(m_hookCalls.contains(QStringLiteral("mqtt broker.local:8883 on")));
     MqttSettings expected;
@@ -398,6 +402,7 @@ void TestConfigDialog::mqttTabKeepsItsSettingsAndShowsTheStatus()
     expected.Tls = true;
     expected.Password = QStringLiteral(" geheim");
     expected.Discovery = false;
+    expected.PictureInterval = 0;
     QCOMPARE(MqttSettings::Load(), expected);
 
     auto *status = Find<QLabel>(&dialog, "lblMqttStatus");

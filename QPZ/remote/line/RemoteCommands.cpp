@@ -3,10 +3,10 @@
 #include "config/ConfigRecord.h"
 #include "log/UserMessages.h"
 #include "net/LedRefusals.h"
+#include "playlists/PlaylistNames.h"
 #include "shell/ApplyConfig.h"
 #include "shell/CommandLine.h"
 #include "timing/FrameTimingReport.h"
-#include "util/TextNumbers.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -66,29 +66,22 @@ RemoteOutcome SetInputMode(const QString &line)
     return Reply(QStringLiteral("Inputmode is now '%1'").arg(Config.InputMode));
 }
 
-// Loads the file at path if there is one, and says whether there was. A file that is there
-// counts as loaded even when the loader refuses it (which changes nothing), so the name with
-// ".qpp" is not tried then.
-bool LoadIfPresent(const QString &path, const RemoteActions &actions)
-{
-    if (!QFileInfo(path).isFile())
-        return false;
-    if (actions.LoadPlaylist)
-        actions.LoadPlaylist(path);
-    return true;
-}
-
+// A file that is there counts as loaded even when the loader refuses it (which changes
+// nothing), so the name with ".qpp" is not tried then.
 RemoteOutcome LoadPlaylistCommand(const QString &line, const RemoteActions &actions)
 {
-    QString path = Argument(line);
-    if (!path.contains(u'/'))
-        path = AddBackslash(ProgramFolder()) + path;
-    if (!LoadIfPresent(path, actions)) {
-        path += QStringLiteral(".qpp");
-        if (!LoadIfPresent(path, actions))
-            return Reply(PlaylistNotFoundText(path));
-    }
-    return Reply(QStringLiteral("Playlist '%1' loaded").arg(path));
+    const QString argument = Argument(line);
+    NamedPlaylist playlist { argument, QFileInfo(argument).isFile() };
+    if (!argument.contains(u'/'))
+        playlist = FindNamedPlaylist(argument, PlayerPlaylistFolders());
+    else if (!playlist.Found)
+        playlist = { argument + QStringLiteral(".qpp"),
+                     QFileInfo(argument + QStringLiteral(".qpp")).isFile() };
+    if (!playlist.Found)
+        return Reply(PlaylistNotFoundText(playlist.Path));
+    if (actions.LoadPlaylist)
+        actions.LoadPlaylist(playlist.Path);
+    return Reply(QStringLiteral("Playlist '%1' loaded").arg(playlist.Path));
 }
 
 RemoteOutcome LoginCommand(const QString &word, const QString &line, bool &loggedIn)

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class PlayerState;
 
 // The player's state as the retained message on "<base>/state": a JSON object whose fields the
 // entities' templates read (playing, output, repeat, shuffle, input_mode, playlist, entry, ...).
-QByteArray MqttStateMessage(const PlayerState &state);
+// playlistName is the playlist select's option for the loaded playlist, empty when it has none
+// (null then); noticeText is the notice the text entity shows.
+QByteArray MqttStateMessage(const PlayerState &state, const QString &playlistName,
+                            const QString &noticeText);
