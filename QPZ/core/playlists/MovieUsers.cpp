@@ -1,0 +1,48 @@
+#include "playlists/MovieUsers.h"
+
+#include "playlists/IniScanner.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The "Filename" values of a playlist's entry sections; anything else is read past.
+class EntryFileNames : public IniSink
+{
+public:
+    bool WantSection(std::optional<QStringView> foldedName) override
+    {
+        return foldedName && foldedName->startsWith(QLatin1String("entry"));
+    }
+
+    void TakeValue(QStringView foldedKey, const IniValue &value) override
+    {
+        if (foldedKey == QLatin1String("filename"))
+            Names.append(value.Text());
+    }
+
+    QStringList Names;
+};
+
+} // namespace
+
+QStringList PlaylistsUsingMovie(const QString &playlistFolder, const QString &moviesFolder,
+                                const QString &movieFile)
+{
+    const QDir movies(moviesFolder);
+    const QString moviePath = QDir::cleanPath(movies.absoluteFilePath(movieFile));
+    const auto plays = [&](const QString &name) {
+        return !name.isEmpty() && QDir::cleanPath(movies.absoluteFilePath(name)) == moviePath;
+    };
+    QStringList users;
+    const QDir folder(playlistFolder);
+    for (const QFileInfo &file :
+         folder.entryInfoList({ QStringLiteral("*.qpp") }, QDir::Files, QDir::Name)) {
+        EntryFileNames entries;
+        if (ScanIniFile(file.filePath(), entries)
+            && std::any_of(entries.Names.cbegin(), entries.Names.cend(), plays))
+            users.append(file.completeBaseName());
+    }
+    return users;
+}
