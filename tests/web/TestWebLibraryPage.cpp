@@ -125,6 +125,10 @@ void TestWebLibraryPage::renameThroughTheDialog()
     QVERIFY(MovieExists("Zahlen.qlm"));
     QVERIFY(!MovieExists("count.qlm"));
     QCOMPARE(m_browser.Evaluate(Item("count.qlm")), QJsonValue(QJsonValue::Null));
+    // The keyboard goes on where it was.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_browser.Evaluate("document.activeElement.getAttribute('aria-label')"),
+        QJsonValue("Zahlen umbenennen"), WaitMs);
 }
 
 void TestWebLibraryPage::deleteNamesThePlaylistsFirst()

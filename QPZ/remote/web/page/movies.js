@@ -159,6 +159,9 @@ async function rename(file, name) {
   if (!renamed) return;
   tell("„" + name + "“ heißt jetzt „" + baseName(renamed.file) + "“.");
   await refresh();
+  // The list is new: the focus goes back to the movie's button, under its new name.
+  const item = [...$("library").children].find((li) => li.dataset.file === renamed.file);
+  if (item) item.querySelectorAll("button")[1].focus();
 }
 
 async function remove(file, name) {
@@ -177,6 +180,8 @@ async function remove(file, name) {
   say("");
   tell("„" + name + "“ wurde gelöscht.");
   await refresh();
+  // Its buttons went with it; the focus stays in the library.
+  $("library-title").focus();
 }
 
 $("movie-dialog").addEventListener("submit", (e) => {
