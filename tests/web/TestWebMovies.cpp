@@ -159,9 +159,18 @@ void TestWebMovies::renameMovesTheFileButNeverOverAnother()
 
 void TestWebMovies::deleteNamesThePlaylistsThatUseTheMovie()
 {
+    // Named by its absolute path it is the same movie; one of the same name elsewhere is not.
+    const auto playlist = [&](const QString &file, const QString &movie) {
+        QFile list(FilePath(file));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("[General]\nEntryCount=1\n[Entry1]\nFilename=" + movie.toUtf8() + "\n");
+    };
+    playlist("absolute.qpp", FilePath("other.qlm"));
+    playlist("elsewhere.qpp", "sub/other.qlm");
     const auto held = m_player.Http("DELETE", "/api/movies/other");
     QCOMPARE(held.Status, 409);
-    QCOMPARE(held.Json().value("playlists").toArray(), QJsonArray({ "second", "show" }));
+    QCOMPARE(held.Json().value("playlists").toArray(),
+             QJsonArray({ "absolute", "second", "show" }));
     QVERIFY(held.Json().value("error").toString().contains(u"„second“"));
     QVERIFY(QFile::exists(FilePath("other.qlm")));
 

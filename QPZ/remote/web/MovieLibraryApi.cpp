@@ -170,18 +170,15 @@ WebReply MovieLibraryApi::Delete(const QString &file, bool force) const
 {
     const QStringList users = PlaylistsUsingMovie(ProgramFolder(), Config.MoviesDir, file);
     if (!users.isEmpty() && !force) {
-        WebReply reply
-            = ErrorReply(409,
-                         QStringLiteral("Der Film „%1“ wird in %2 %3 gezeigt. Zum Löschen trotzdem "
-                                        "„?force=1“ anhängen.")
-                             .arg(file,
-                                  users.size() == 1 ? QStringLiteral("der Playlist")
-                                                    : QStringLiteral("den Playlists"),
-                                  Quoted(users)));
-        QJsonObject object = QJsonDocument::fromJson(reply.Body).object();
-        object.insert(QStringLiteral("playlists"), QJsonArray::fromStringList(users));
-        reply.Body = Json(object);
-        return reply;
+        const QString text = QStringLiteral("Der Film „%1“ wird in %2 %3 gezeigt. Zum Löschen "
+                                            "trotzdem „?force=1“ anhängen.")
+                                 .arg(file,
+                                      users.size() == 1 ? QStringLiteral("der Playlist")
+                                                        : QStringLiteral("den Playlists"),
+                                      Quoted(users));
+        return { 409,
+                 Json({ { QStringLiteral("error"), text },
+                        { QStringLiteral("playlists"), QJsonArray::fromStringList(users) } }) };
     }
     QFile movie(MoviePath(file));
     if (!movie.remove())
