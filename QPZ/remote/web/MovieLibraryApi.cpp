@@ -8,8 +8,8 @@
 #include "util/TextNumbers.h"
 #include "web/MovieUpload.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
