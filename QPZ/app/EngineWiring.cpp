@@ -77,7 +77,8 @@ void PlugInNetworkServices(UdpFrameInput &udpInput, RemoteControl &remote)
 
 namespace {
 
-WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, PlayerStateServices &shared)
+WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, PlayerStateServices &shared,
+                       HandedFilePlayer &movies)
 {
     WebPlayer player;
     player.Remote = RemoteActionsFor(playlist, runner);
@@ -92,6 +93,7 @@ WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, PlayerSt
         if (ConfigHooks().RefillMovieList)
             ConfigHooks().RefillMovieList(Config.MoviesDir);
     };
+    player.PlayMovieNow = [&movies](const QString &path) { movies.Play(path); };
     // Starting returns only when playback ends: run it from the event loop, after the reply.
     player.StartPlayLater = [&runner] {
         QTimer::singleShot(0, &runner, [&runner] {
@@ -106,7 +108,7 @@ WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, PlayerSt
 
 WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner,
                                      PlayerStateServices &player)
-    : m_web(WebPlayerFor(playlist, runner, player))
+    : m_movies(playlist, runner), m_web(WebPlayerFor(playlist, runner, player, m_movies))
 {
     ConfigHooks().ListenWebRemote = [this] { m_web.Start(WebSettings::Load()); };
 }

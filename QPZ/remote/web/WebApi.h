@@ -10,7 +10,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class MovieLibraryApi;
 class MovieUploadConverter;
 class NotifyPlayer;
 class PlayerState;
@@ -52,8 +54,11 @@ struct WebPlayer
     // Runs the play button after the reply has gone: starting playback returns only when it
     // ends.
     std::function<void()> StartPlayLater;
-    // Told the file name of a movie the remote wrote into the movies folder.
+    // Told the file name of a movie the remote wrote into the movies folder, an empty one when
+    // it removed a movie.
     std::function<void(const QString &fileName)> MovieSaved;
+    // Stops what plays and plays the movie file once.
+    std::function<void(const QString &path)> PlayMovieNow;
 };
 
 class WebApi
@@ -99,17 +104,19 @@ private:
     WebReply Frame() const;
     WebReply ShowFrame(const QJsonObject &body);
     WebReply Notify(const QJsonObject &body);
-    WebReply Movies() const;
     WebReply UploadMovie(const WebRequest &request);
 
     WebPlayer m_player;
     std::vector<Route> m_routes;
     qsizetype m_maxUploadBytes = 0;
     std::unique_ptr<MovieUploadConverter> m_uploads;
+    std::unique_ptr<MovieLibraryApi> m_library;
 };
 
 // An error reply: {"error": message}.
 WebReply ErrorReply(int status, const QString &message);
+// The body as a JSON object; nothing, with the reply that says why, for anything else.
+std::optional<QJsonObject> JsonObjectBody(const QByteArray &body, WebReply &error);
 // "the body is larger than 64 KiB" (or MiB).
 QString BodyTooLargeText(qsizetype maxBytes);
 // 405 for a resource that takes only the methods allowed (HEAD is added beside GET).

@@ -53,6 +53,9 @@ struct PageFile
 constexpr PageFile PageFiles[] = {
     { "/", ":/web/index.html", "text/html; charset=utf-8" },
     { "/app.js", ":/web/app.js", "text/javascript; charset=utf-8" },
+    { "/server.js", ":/web/server.js", "text/javascript; charset=utf-8" },
+    { "/leds.js", ":/web/leds.js", "text/javascript; charset=utf-8" },
+    { "/movies.js", ":/web/movies.js", "text/javascript; charset=utf-8" },
     { "/app.css", ":/web/app.css", "text/css; charset=utf-8" },
 };
 
