@@ -84,6 +84,8 @@ void TestWebAccess::crossSiteRequestsAreRefused_data()
         << put << QByteArray("http://localhost:%") << QByteArray("localhost:%") << json << 200;
     QTest::newRow("own page, [::1]")
         << put << QByteArray("http://[::1]:%") << QByteArray("[::1]:%") << json << 200;
+    QTest::newRow("own page, upper case")
+        << put << QByteArray("http://LOCALHOST:%") << QByteArray("localhost:%") << json << 200;
     QTest::newRow("no origin") << put << none << local << json << 200;
     QTest::newRow("JSON with charset")
         << put << none << local << QByteArray("application/json; charset=utf-8") << 200;
@@ -91,6 +93,19 @@ void TestWebAccess::crossSiteRequestsAreRefused_data()
     QTest::newRow("other loopback port")
         << put << QByteArray("http://127.0.0.1:!") << local << json << 403;
     QTest::newRow("other site") << put << QByteArray("http://example.com") << local << json << 403;
+    // Origins that begin or end as the own one does: only the very same passes.
+    QTest::newRow("longer host")
+        << put << QByteArray("http://127.0.0.1:%.example.org") << local << json << 403;
+    QTest::newRow("longer port") << put << QByteArray("http://127.0.0.1:%0") << local << json
+                                 << 403;
+    QTest::newRow("host within another")
+        << put << QByteArray("http://localhost.127.0.0.1:%") << local << json << 403;
+    QTest::newRow("own origin inside another")
+        << put << QByteArray("http://example.com/http://127.0.0.1:%") << local << json << 403;
+    QTest::newRow("own origin with a path")
+        << put << QByteArray("http://127.0.0.1:%/") << local << json << 403;
+    QTest::newRow("WebSocket scheme") << put << QByteArray("ws://127.0.0.1:%") << local << json
+                                      << 403;
     QTest::newRow("opaque origin") << put << QByteArray("null") << local << json << 403;
     QTest::newRow("other scheme") << put << QByteArray("https://127.0.0.1:%") << local << json
                                   << 403;

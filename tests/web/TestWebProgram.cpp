@@ -287,6 +287,18 @@ void TestWebProgram::oversizedBodiesAreRefused()
     QCOMPARE(m_player.Http("POST", "/api/notify", big).Status, 413);
     QCOMPARE(m_player.Http("POST", "/api/notify", "x", { "Transfer-Encoding: chunked" }).Status,
              411);
+    // Read as one length by the guard and as the other by the server, a body could carry a
+    // request the guard never saw.
+    const QByteArray smuggled = R"({"text":"a"})"
+                                "PUT /api/output HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: application/json\r\nContent-Length: 12\r\n\r\n"
+                                R"({"on":false})";
+    QCOMPARE(m_player.Http("POST", "/api/notify", smuggled,
+                           { "Content-Length: 12", "Content-Length: "
+                                 + QByteArray::number(smuggled.size()) })
+                 .Status,
+             400);
+    QCOMPARE(m_player.State().value("output").toBool(), true);
     // The server goes on serving.
     QCOMPARE(m_player.Http("GET", "/api/state").Status, 200);
 }

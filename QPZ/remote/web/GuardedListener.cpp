@@ -66,6 +66,7 @@ private:
         // As the HTTP server reads it.
         head.Path = QUrl::fromEncoded(requestParts[1]).path();
         const qsizetype maxBodyBytes = m_maxBodyBytes(head.Method, head.Path);
+        bool lengthGiven = false;
         for (const QByteArray &line : lines.mid(1)) {
             const qsizetype colon = line.indexOf(':');
             if (colon < 0)
@@ -76,6 +77,11 @@ private:
             if (name == "transfer-encoding" && value.toLower() != "identity")
                 return { 411, QStringLiteral("a body must be sent with its Content-Length") };
             if (name == "content-length") {
+                // The HTTP server takes the first, this watch would take the last: with two,
+                // the body it checked would not be the body the server reads.
+                if (lengthGiven)
+                    return { 400, QStringLiteral("more than one Content-Length") };
+                lengthGiven = true;
                 bool isNumber = false;
                 const qlonglong length = value.toLongLong(&isNumber);
                 if (!isNumber || length < 0)
