@@ -16,17 +16,6 @@ const QByteArray LitCorners = R"({"rows":["#................#","................
     "..................","..................","..................","..................",
     "..................","#................#"]})";
 
-// Ends playback whatever happened in the test, so the next one starts stopped.
-struct StopPlayback
-{
-    PlayerUnderTest &player;
-    ~StopPlayback()
-    {
-        if (player.State().value("playing").toBool())
-            player.Http("POST", "/api/stop");
-    }
-};
-
 int CurrentIndex(const QJsonObject &state)
 {
     const QJsonValue current = state.value("current");

@@ -101,7 +101,12 @@ WebApi::WebApi(WebPlayer player)
         { "PUT", QStringLiteral("/api/frame"), true, [this](auto &b) { return ShowFrame(b); } },
         { "POST", QStringLiteral("/api/notify"), true, [this](auto &b) { return Notify(b); } },
         { "GET", MoviesPath, false, [this](auto &) { return Movies(); } },
-        { "POST", MoviesPath, false, {}, [this](auto &r) { return UploadMovie(r); } },
+        // Listed for the methods the path allows: the listener takes every upload over before
+        // its body is read, so none arrives here.
+        { "POST", MoviesPath, false,
+          [](auto &) {
+              return ErrorReply(400, QStringLiteral("the body must be a picture or a video clip"));
+          } },
     };
 }
 
@@ -125,8 +130,6 @@ WebReply WebApi::Handle(const WebRequest &request)
         allowed.append(route.Method);
         if (route.Method != method)
             continue;
-        if (route.RunRequest)
-            return route.RunRequest(request);
         QJsonObject body;
         if (route.NeedsBody) {
             QJsonParseError error;
@@ -316,20 +319,23 @@ WebReply WebApi::Movies() const
                     { QStringLiteral("maxUploadBytes"), double(m_maxUploadBytes) } }) };
 }
 
-WebReply WebApi::UploadMovie(const WebRequest &request)
+QString WebApi::UploadNameError(const QString &name)
 {
-    const QString name = request.Query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
     if (name.trimmed().isEmpty() || name.size() > MaxMovieNameLength || HasControlCharacters(name))
-        return ErrorReply(400,
-                          QStringLiteral("\"name\" must be 1 to %1 characters on one line")
-                              .arg(MaxMovieNameLength));
-    if (request.Body.isEmpty())
-        return ErrorReply(400, QStringLiteral("the body must be a picture or a video clip"));
-    if (m_uploads->IsBusy())
-        return ErrorReply(409, QStringLiteral("another movie is being converted"));
-    const QString movieName = name.trimmed();
+        return QStringLiteral("\"name\" must be 1 to %1 characters on one line")
+            .arg(MaxMovieNameLength);
+    return {};
+}
+
+bool WebApi::UploadBusy() const
+{
+    return m_uploads->IsBusy();
+}
+
+WebReply WebApi::ConvertUpload(std::shared_ptr<QFile> upload, const QString &movieName)
+{
     WebReply reply;
-    const QFuture<UploadResult> conversion = m_uploads->Convert(request.Body, movieName);
+    const QFuture<UploadResult> conversion = m_uploads->Convert(std::move(upload), movieName);
     reply.Later = [conversion, movieName](const WebReply::Send &send) {
         // Continued on this thread, where the movie was saved.
         QFuture<UploadResult>(conversion).then([send, movieName](const UploadResult &result) {

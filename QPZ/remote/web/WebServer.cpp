@@ -6,12 +6,15 @@
 #include "log/DebugLog.h"
 #include "playback/PlayerState.h"
 #include "web/GuardedListener.h"
+#include "web/RawAnswer.h"
+#include "web/UploadReceiver.h"
 #include "web/WebAuth.h"
 
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
 
@@ -20,6 +23,16 @@ namespace {
 // A live view that falls this far behind loses frames rather than filling the memory.
 constexpr qint64 MaxQueuedFrameBytes = 256 * 1024;
 const QString FramesPath = QStringLiteral("/ws/frames");
+// Set on a connection that is closed after the answer it waits for: the client asked so
+// ("Connection: close"), or it sent a wrong password. Whatever else it sends is not answered.
+const char *const ClosingAfterAnswer = "qpzClosingAfterAnswer";
+const QByteArray PasswordChallenge = QByteArrayLiteral("Basic realm=\"QPZ\"");
+
+void CloseIfAsked(QTcpSocket *socket)
+{
+    if (socket->property(ClosingAfterAnswer).toBool())
+        socket->disconnectFromHost();
+}
 
 QByteArray MethodName(QHttpServerRequest::Method method)
 {
@@ -102,6 +115,7 @@ bool WebServer::Start(const WebSettings &settings)
         [this](QByteArrayView method, QStringView path) {
             return m_api.MaxBodyBytesFor(method, path);
         },
+        [this](QTcpSocket *socket, const RequestHead &head) { TakeUpload(socket, head); },
         !m_needsPassword, this);
     if (!listener->listen(address, settings.Port)) {
         delete listener;
@@ -142,11 +156,83 @@ bool WebServer::Authorized(const QHttpServerRequest &request) const
     return AuthorizationMatches(request.value(QByteArrayLiteral("authorization")), PasswordIfSet());
 }
 
+void WebServer::DenyLater(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    socket->setProperty(ClosingAfterAnswer, true);
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    const bool head = request.method() == QHttpServerRequest::Method::Head;
+    QTimer::singleShot(m_throttle.WrongPassword(socket->peerAddress()), socket,
+                       [this, responder, head, socket] {
+                           Write(*responder, head,
+                                 ErrorReply(401, QStringLiteral("the password is wrong")), true);
+                           socket->disconnectFromHost();
+                       });
+}
+
+bool WebServer::UploadBusy() const
+{
+    return m_upload || m_api.UploadBusy();
+}
+
+void WebServer::TakeUpload(QTcpSocket *socket, const RequestHead &head)
+{
+    const auto answer = [socket](const QByteArray &raw) {
+        socket->write(raw);
+        socket->disconnectFromHost();
+    };
+    const QByteArray authorization = head.Field("authorization");
+    if (m_needsPassword && !AuthorizationMatches(authorization, PasswordIfSet())) {
+        const QByteArray denied
+            = RawErrorAnswer(401, QStringLiteral("the password is missing or wrong"),
+                             { { QByteArrayLiteral("WWW-Authenticate"), PasswordChallenge } });
+        if (authorization.isEmpty())
+            answer(denied);
+        else
+            QTimer::singleShot(m_throttle.WrongPassword(socket->peerAddress()), socket,
+                               [answer, denied] { answer(denied); });
+        return;
+    }
+    const QString name = QUrlQuery(QUrl::fromEncoded(head.Target))
+                             .queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
+    const QString nameError = WebApi::UploadNameError(name);
+    const qint64 length = head.Field("content-length").toLongLong();
+    if (!nameError.isEmpty())
+        answer(RawErrorAnswer(400, nameError));
+    else if (length <= 0)
+        answer(RawErrorAnswer(400, QStringLiteral("the body must be a picture or a video clip")));
+    else if (UploadBusy())
+        answer(RawErrorAnswer(409, QStringLiteral("another movie is being uploaded or converted")));
+    else
+        ReceiveUpload(socket, length, name.trimmed());
+}
+
+void WebServer::ReceiveUpload(QTcpSocket *socket, qint64 length, const QString &movieName)
+{
+    m_upload = socket;
+    const auto answer = [this, socket = QPointer<QTcpSocket>(socket)](const WebReply &reply) {
+        if (socket) {
+            socket->write(RawAnswer(reply.Status, reply.Body));
+            socket->disconnectFromHost();
+        }
+        if (m_upload == socket)
+            m_upload = nullptr;
+        PushState();
+    };
+    new UploadReceiver(socket, length, Config.MoviesDir,
+                       [this, answer, movieName](std::shared_ptr<QTemporaryFile> file,
+                                                 const QString &error) {
+                           if (!file)
+                               return answer(ErrorReply(500, error));
+                           m_api.ConvertUpload(std::move(file), movieName).Later(answer);
+                       });
+}
+
 void WebServer::Reply(const QHttpServerRequest &request, QTcpSocket *socket, const WebReply &reply,
                       bool challenge)
 {
     QHttpServerResponder responder = makeResponder(request, socket);
     Write(responder, request.method() == QHttpServerRequest::Method::Head, reply, challenge);
+    CloseIfAsked(socket);
 }
 
 void WebServer::ReplyLater(const QHttpServerRequest &request, QTcpSocket *socket,
@@ -158,8 +244,10 @@ void WebServer::ReplyLater(const QHttpServerRequest &request, QTcpSocket *socket
     const bool head = request.method() == QHttpServerRequest::Method::Head;
     pending.Later(
         [this, responder, head, socket = QPointer<QTcpSocket>(socket)](const WebReply &answer) {
-            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            if (socket && socket->state() == QAbstractSocket::ConnectedState) {
                 Write(*responder, head, answer);
+                CloseIfAsked(socket);
+            }
             PushState();
         });
 }
@@ -173,8 +261,7 @@ void WebServer::Write(QHttpServerResponder &responder, bool head, const WebReply
                           QByteArray::number(reply.Body.size()));
     responder.writeHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
     if (challenge)
-        responder.writeHeader(QByteArrayLiteral("WWW-Authenticate"),
-                              QByteArrayLiteral("Basic realm=\"QPZ\""));
+        responder.writeHeader(QByteArrayLiteral("WWW-Authenticate"), PasswordChallenge);
     for (const auto &[name, value] : reply.Headers)
         responder.writeHeader(name, value);
     // HEAD gets the header of the answer GET would get, without its body.
@@ -188,9 +275,16 @@ bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     // as a browser's WebSocket sends no header of its own).
     if (request.value(QByteArrayLiteral("upgrade")).compare("websocket", Qt::CaseInsensitive) == 0)
         return true;
+    if (socket->property(ClosingAfterAnswer).toBool())
+        return true;
+    if (request.value(QByteArrayLiteral("connection")).toLower().contains("close"))
+        socket->setProperty(ClosingAfterAnswer, true);
     if (!Authorized(request)) {
-        Reply(request, socket, ErrorReply(401, QStringLiteral("the password is missing or wrong")),
-              true);
+        if (request.value(QByteArrayLiteral("authorization")).isEmpty())
+            Reply(request, socket, ErrorReply(401, QStringLiteral("the password is missing")),
+                  true);
+        else
+            DenyLater(request, socket);
         return true;
     }
     const QString path = request.url().path();
@@ -242,9 +336,18 @@ void WebServer::AcceptWebSockets()
             || AuthorizationMatches(client->request().rawHeader("Authorization"), PasswordIfSet())
             || TokenMatches(token, PasswordIfSet());
         if (client->requestUrl().path() != FramesPath || !allowed) {
-            client->close(QWebSocketProtocol::CloseCodePolicyViolated,
-                          allowed ? QStringLiteral("not found") : QStringLiteral("unauthorized"));
-            client->deleteLater();
+            const auto refuse = [client, allowed] {
+                client->close(QWebSocketProtocol::CloseCodePolicyViolated,
+                              allowed ? QStringLiteral("not found")
+                                      : QStringLiteral("unauthorized"));
+                client->deleteLater();
+            };
+            const bool wrongPassword = !allowed
+                && !(token.isEmpty() && client->request().rawHeader("Authorization").isEmpty());
+            if (wrongPassword)
+                QTimer::singleShot(m_throttle.WrongPassword(client->peerAddress()), client, refuse);
+            else
+                refuse();
             continue;
         }
         connect(client, &QWebSocket::disconnected, this, [this, client] {

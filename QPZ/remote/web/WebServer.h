@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/LedFrame.h"
+#include "web/PasswordThrottle.h"
 #include "web/WebApi.h"
 #include "web/WebSettings.h"
 
@@ -11,6 +12,7 @@
 class GuardedListener;
 class QHttpServerResponder;
 class QWebSocket;
+struct RequestHead;
 
 // The web remote: the page, the JSON API under /api/ and the live view over the WebSocket
 // /ws/frames (18 column bytes a frame, binary; state changes as JSON text messages).
@@ -42,6 +44,14 @@ protected:
 
 private:
     bool Authorized(const QHttpServerRequest &request) const;
+    // Answers a wrong password once the throttle lets it, and reads nothing more from the
+    // connection.
+    void DenyLater(const QHttpServerRequest &request, QTcpSocket *socket);
+    // A movie upload whose header the listener has checked: its password, name and the busy
+    // state are checked before its body is read into a file and converted.
+    void TakeUpload(QTcpSocket *socket, const RequestHead &head);
+    void ReceiveUpload(QTcpSocket *socket, qint64 length, const QString &movieName);
+    bool UploadBusy() const;
     void AcceptWebSockets();
     void SendFrame(const LedFrame &frame);
     QByteArray StateMessage() const;
@@ -54,6 +64,8 @@ private:
     WebApi m_api;
     GuardedListener *m_listener = nullptr;
     bool m_needsPassword = false;
+    PasswordThrottle m_throttle;
+    QPointer<QTcpSocket> m_upload; // the upload being received, converted and answered
     QList<QPointer<QWebSocket>> m_clients;
     QByteArray m_lastState;
 };
