@@ -312,9 +312,11 @@ void TestWebAccess::idleConnectionsCannotExhaustThePlayer()
     QTRY_COMPARE_WITH_TIMEOUT(InState(idle, QAbstractSocket::ConnectingState), 0, 20000);
     // Those beyond the limits are turned away, the others closed once they idled too long.
     QTRY_COMPARE_WITH_TIMEOUT(InState(idle, QAbstractSocket::ConnectedState), 0, 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(player.Http("GET", "/api/state").Status == 200,
+                              player.Log().right(3000).constData(), 20000);
     // Playing starts the sound server's client.
     StopPlayback stop { player };
-    QCOMPARE(player.Http("POST", "/api/play").Status, 202);
+    QVERIFY2(player.Http("POST", "/api/play").Status == 202, player.Log().constData());
     QTRY_VERIFY_WITH_TIMEOUT(player.State().value("current").isObject(), 20000);
     QVERIFY2(player.Running(), player.Log().constData());
 }

@@ -174,8 +174,8 @@ rlim_t DescriptorLimit()
 
 } // namespace
 
-GuardedListener::GuardedListener(BodyLimit maxBodyBytes, UploadTaker takeUpload,
-                                 bool loopbackOnly, QObject *parent)
+GuardedListener::GuardedListener(BodyLimit maxBodyBytes, UploadTaker takeUpload, bool loopbackOnly,
+                                 QObject *parent)
     : QTcpServer(parent), m_maxBodyBytes(std::move(maxBodyBytes)),
       m_takeUpload(std::move(takeUpload)), m_loopbackOnly(loopbackOnly)
 {
@@ -187,16 +187,21 @@ GuardedListener::GuardedListener(BodyLimit maxBodyBytes, UploadTaker takeUpload,
     });
 }
 
-QString GuardedListener::Crowded(qintptr descriptor, const QHostAddress &peer) const
+QString GuardedListener::Crowded(qintptr descriptor, const QHostAddress &peer)
 {
     // The system hands out the lowest free descriptor: this one's number says how many below
     // it are taken.
     const rlim_t limit = DescriptorLimit();
     if (limit != RLIM_INFINITY && rlim_t(descriptor) + ReservedDescriptors >= limit)
         return QStringLiteral("few file descriptors left");
-    if (m_connections >= MaxConnections)
+    m_clients.removeIf([](const Client &client) {
+        return !client.Socket || client.Socket->state() == QAbstractSocket::UnconnectedState;
+    });
+    if (m_clients.size() >= MaxConnections)
         return QStringLiteral("too many connections");
-    if (m_connectionsFrom.value(peer) >= MaxConnectionsPerAddress)
+    if (std::count_if(m_clients.begin(), m_clients.end(),
+                      [&peer](const Client &client) { return client.Peer == peer; })
+        >= MaxConnectionsPerAddress)
         return QStringLiteral("too many connections from %1").arg(peer.toString());
     return {};
 }
@@ -220,19 +225,7 @@ void GuardedListener::incomingConnection(qintptr descriptor)
         QTimer::singleShot(IdleTimeoutMs, socket, &QObject::deleteLater);
         return;
     }
-    ++m_connections;
-    ++m_connectionsFrom[peer];
-    auto counted = std::make_shared<bool>(true);
-    const auto release = [this, peer, counted] {
-        if (!*counted)
-            return;
-        *counted = false;
-        --m_connections;
-        if (--m_connectionsFrom[peer] <= 0)
-            m_connectionsFrom.remove(peer);
-    };
-    connect(socket, &QTcpSocket::disconnected, this, release);
-    connect(socket, &QObject::destroyed, this, release);
+    m_clients.append({ socket, peer });
     Watch(socket);
     addPendingConnection(socket);
 }

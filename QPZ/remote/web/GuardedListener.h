@@ -3,8 +3,9 @@
 #include "web/CrossSite.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QHostAddress>
+#include <QList>
+#include <QPointer>
 #include <QTcpServer>
 
 #include <functional>
@@ -43,12 +44,18 @@ protected:
 
 private:
     // Why a new connection is turned away; empty when it is taken.
-    QString Crowded(qintptr descriptor, const QHostAddress &peer) const;
+    QString Crowded(qintptr descriptor, const QHostAddress &peer);
     void Watch(QTcpSocket *socket);
 
     BodyLimit m_maxBodyBytes;
     UploadTaker m_takeUpload;
     bool m_loopbackOnly;
-    QHash<QHostAddress, int> m_connectionsFrom;
-    int m_connections = 0;
+    // The connections taken, counted by their state rather than by signals: the HTTP server
+    // drops every connection of a socket whose request it cannot parse.
+    struct Client
+    {
+        QPointer<QTcpSocket> Socket;
+        QHostAddress Peer;
+    };
+    QList<Client> m_clients;
 };

@@ -79,9 +79,9 @@ QFuture<UploadResult> MovieUploadConverter::Convert(std::shared_ptr<QFile> uploa
 {
     m_busy = true;
     m_cancel = false;
-    return QtConcurrent::run(&m_thread, [this, path = upload->fileName()] {
-               return ConvertUpload(path, m_cancel);
-           })
+    return QtConcurrent::run(
+               &m_thread,
+               [this, path = upload->fileName()] { return ConvertUpload(path, m_cancel); })
         // The upload's file is kept until its conversion ends, and let go on this thread.
         .then(this, [this, movieName, upload](const ConvertedBody &converted) {
             m_busy = false;

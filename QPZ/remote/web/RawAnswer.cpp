@@ -1,5 +1,6 @@
 #include "web/RawAnswer.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -7,53 +8,46 @@ namespace {
 
 QByteArray ReasonPhrase(int status)
 {
-    switch (status) {
-    case 201:
-        return "Created";
-    case 401:
-        return "Unauthorized";
-    case 403:
-        return "Forbidden";
-    case 409:
-        return "Conflict";
-    case 411:
-        return "Length Required";
-    case 413:
-        return "Payload Too Large";
-    case 415:
-        return "Unsupported Media Type";
-    case 422:
-        return "Unprocessable Entity";
-    case 431:
-        return "Request Header Fields Too Large";
-    case 500:
-        return "Internal Server Error";
-    case 503:
-        return "Service Unavailable";
-    default:
-        return status < 300 ? "OK" : "Bad Request";
-    }
+    static const QHash<int, QByteArray> phrases = {
+        { 200, "OK" },
+        { 201, "Created" },
+        { 202, "Accepted" },
+        { 400, "Bad Request" },
+        { 401, "Unauthorized" },
+        { 403, "Forbidden" },
+        { 404, "Not Found" },
+        { 405, "Method Not Allowed" },
+        { 409, "Conflict" },
+        { 411, "Length Required" },
+        { 413, "Payload Too Large" },
+        { 415, "Unsupported Media Type" },
+        { 422, "Unprocessable Entity" },
+        { 426, "Upgrade Required" },
+        { 431, "Request Header Fields Too Large" },
+        { 500, "Internal Server Error" },
+        { 503, "Service Unavailable" },
+    };
+    return phrases.value(status, status < 400 ? "OK" : "Error");
 }
 
 } // namespace
 
-QByteArray RawAnswer(int status, const QByteArray &jsonBody,
-                     const QList<std::pair<QByteArray, QByteArray>> &fields)
+QByteArray RawAnswer::Bytes() const
 {
-    QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + ReasonPhrase(status)
-        + "\r\nContent-Type: application/json\r\nCache-Control: no-store\r\nConnection: close"
-          "\r\nContent-Length: "
-        + QByteArray::number(jsonBody.size()) + "\r\n";
-    for (const auto &[name, value] : fields)
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(Status) + ' ' + ReasonPhrase(Status)
+        + "\r\nContent-Type: " + MimeType + "\r\nContent-Length: " + QByteArray::number(Body.size())
+        + "\r\nCache-Control: no-store\r\n";
+    if (!KeepOpen)
+        answer += "Connection: close\r\n";
+    for (const auto &[name, value] : Fields)
         answer += name + ": " + value + "\r\n";
-    return answer + "\r\n" + jsonBody;
+    return answer + "\r\n" + (HeadOnly ? QByteArray() : Body);
 }
 
 QByteArray RawErrorAnswer(int status, const QString &reason,
                           const QList<std::pair<QByteArray, QByteArray>> &fields)
 {
-    return RawAnswer(status,
-                     QJsonDocument(QJsonObject { { QStringLiteral("error"), reason } })
-                         .toJson(QJsonDocument::Compact),
-                     fields);
+    const QByteArray body = QJsonDocument(QJsonObject { { QStringLiteral("error"), reason } })
+                                .toJson(QJsonDocument::Compact);
+    return RawAnswer { status, body, QByteArrayLiteral("application/json"), fields }.Bytes();
 }

@@ -10,8 +10,7 @@ constexpr qint64 ChunkBytes = 64 * 1024;
 
 } // namespace
 
-UploadReceiver::UploadReceiver(QTcpSocket *socket, qint64 length, const QString &folder,
-                               Done done)
+UploadReceiver::UploadReceiver(QTcpSocket *socket, qint64 length, const QString &folder, Done done)
     : QObject(socket), m_socket(socket), m_left(length),
       m_file(std::make_shared<QTemporaryFile>(folder + QStringLiteral("/.upload-XXXXXX"))),
       m_done(std::move(done))

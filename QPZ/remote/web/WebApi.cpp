@@ -112,9 +112,9 @@ WebApi::WebApi(WebPlayer player)
 
 WebApi::~WebApi() = default;
 
-qsizetype WebApi::MaxBodyBytesFor(QByteArrayView method, QStringView path) const
+qsizetype WebApi::MaxBodyBytesFor(QByteArrayView method, QStringView path, qsizetype maxUploadBytes)
 {
-    return IsMovieUpload(method, path) ? m_maxUploadBytes : MaxBodyBytes;
+    return IsMovieUpload(method, path) ? maxUploadBytes : MaxBodyBytes;
 }
 
 WebReply WebApi::Handle(const WebRequest &request)

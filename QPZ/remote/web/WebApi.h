@@ -68,7 +68,12 @@ public:
 
     void SetMaxUploadBytes(qsizetype bytes) { m_maxUploadBytes = bytes; }
     // The largest body the request may have.
-    qsizetype MaxBodyBytesFor(QByteArrayView method, QStringView path) const;
+    static qsizetype MaxBodyBytesFor(QByteArrayView method, QStringView path,
+                                     qsizetype maxUploadBytes);
+    qsizetype MaxBodyBytesFor(QByteArrayView method, QStringView path) const
+    {
+        return MaxBodyBytesFor(method, path, m_maxUploadBytes);
+    }
 
     WebReply Handle(const WebRequest &request);
     QJsonObject State() const;
