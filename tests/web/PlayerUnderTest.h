@@ -55,6 +55,7 @@ public:
                const QList<QByteArray> &headers = {}) const;
     QJsonObject State() const { return Http("GET", QStringLiteral("/api/state")).Json(); }
     bool Running() const { return m_player.state() == QProcess::Running; }
+    qint64 ProcessId() const { return m_player.processId(); }
     // The most memory the player has held so far, in KiB.
     qint64 PeakMemoryKiB() const;
 
