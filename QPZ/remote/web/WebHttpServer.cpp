@@ -118,6 +118,7 @@ void WebHttpServer::CloseLiveViews()
             client->close(QWebSocketProtocol::CloseCodeGoingAway);
     }
     m_clients.clear();
+    m_liveViews = 0;
 }
 
 bool WebHttpServer::Authorized(const QHttpServerRequest &request) const
@@ -290,9 +291,11 @@ void WebHttpServer::AcceptWebSockets()
         }
         connect(client, &QWebSocket::disconnected, this, [this, client] {
             m_clients.removeAll(client);
+            m_liveViews = int(m_clients.size());
             client->deleteLater();
         });
         m_clients.append(client);
+        m_liveViews = int(m_clients.size());
         // A new view starts with the state and the picture on the display.
         client->sendTextMessage(QString::fromUtf8(m_liveMessage));
         client->sendBinaryMessage(m_frame);

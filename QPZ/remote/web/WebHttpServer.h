@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <memory>
 
 class QWebSocket;
@@ -46,6 +47,8 @@ public:
     void SetState(const QByteArray &state, const QByteArray &liveMessage);
     void SendFrame(const QByteArray &columns);
     void CloseLiveViews();
+    // From any thread.
+    int LiveViewClients() const { return m_liveViews; }
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -74,6 +77,7 @@ private:
     PasswordThrottle m_throttle;
     QPointer<QTcpSocket> m_upload; // the upload being received, converted and answered
     QList<QPointer<QWebSocket>> m_clients;
+    std::atomic<int> m_liveViews = 0;
     QByteArray m_state;
     QByteArray m_liveMessage;
     QByteArray m_frame;

@@ -136,6 +136,11 @@ void WebServer::Stop()
     m_port = 0;
 }
 
+int WebServer::LiveViewClients() const
+{
+    return m_server ? m_server->LiveViewClients() : 0;
+}
+
 void WebServer::Handle(const WebRequest &request, const WebReply::Send &answer)
 {
     const WebReply reply = m_api.Handle(request);

@@ -28,6 +28,7 @@ public:
     void Stop();
     bool IsListening() const { return m_server != nullptr; }
     quint16 Port() const { return m_port; }
+    int LiveViewClients() const;
 
     // Hands the state to the server when it differs from the last one handed over (a playlist
     // change may leave what the views show as it was).
