@@ -14,6 +14,7 @@
 #include <optional>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -172,6 +173,15 @@ rlim_t DescriptorLimit()
     return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : RLIM_INFINITY;
 }
 
+QHostAddress PeerOf(qintptr descriptor)
+{
+    sockaddr_storage address {};
+    socklen_t length = sizeof address;
+    if (getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return {};
+    return QHostAddress(reinterpret_cast<const sockaddr *>(&address));
+}
+
 } // namespace
 
 GuardedListener::GuardedListener(BodyLimit maxBodyBytes, UploadTaker takeUpload, bool loopbackOnly,
@@ -208,21 +218,21 @@ QString GuardedListener::Crowded(qintptr descriptor, const QHostAddress &peer)
 
 void GuardedListener::incomingConnection(qintptr descriptor)
 {
+    const QHostAddress peer = PeerOf(descriptor);
+    const QString crowded = Crowded(descriptor, peer);
+    if (!crowded.isEmpty()) {
+        DebugLog(QStringLiteral("Web remote turned a connection away: ") + crowded);
+        // Tried once, without waiting: the descriptor is given back at once either way.
+        const QByteArray answer = RawErrorAnswer(503, crowded);
+        ::send(int(descriptor), answer.constData(), size_t(answer.size()),
+               MSG_DONTWAIT | MSG_NOSIGNAL);
+        ::close(int(descriptor));
+        return;
+    }
     auto *socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
         ::close(int(descriptor));
-        return;
-    }
-    const QHostAddress peer = socket->peerAddress();
-    const QString crowded = Crowded(descriptor, peer);
-    if (!crowded.isEmpty()) {
-        DebugLog(QStringLiteral("Web remote turned a connection away: ") + crowded);
-        socket->write(RawErrorAnswer(503, crowded));
-        socket->disconnectFromHost();
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        // One that does not take the answer is not waited for.
-        QTimer::singleShot(IdleTimeoutMs, socket, &QObject::deleteLater);
         return;
     }
     m_clients.append({ socket, peer });
