@@ -108,15 +108,7 @@ void TestWebPage::frameAppearsInTheCells()
 
 void TestWebPage::nextButtonChangesTheEntry()
 {
-    struct StopPlayback
-    {
-        PlayerUnderTest &player;
-        ~StopPlayback()
-        {
-            if (player.State().value("playing").toBool())
-                player.Http("POST", "/api/stop");
-        }
-    } stop { m_player };
+    StopPlayback stop { m_player };
     // The counting movie 50 times over: the player stays on the first entry until told.
     QFile playlist(m_player.Folder() + "/long.qpp");
     QVERIFY(playlist.open(QIODevice::WriteOnly));

@@ -118,15 +118,20 @@ WebApi::WebApi(WebPlayer player)
         { "PUT", QStringLiteral("/api/frame"), true, [this](auto &b) { return ShowFrame(b); } },
         { "POST", QStringLiteral("/api/notify"), true, [this](auto &b) { return Notify(b); } },
         { "GET", MoviesPath, false, [this](auto &) { return m_library->List(m_maxUploadBytes); } },
-        { "POST", MoviesPath, false, {}, [this](auto &r) { return UploadMovie(r); } },
+        // Listed for the methods the path allows: the listener takes every upload over before
+        // its body is read, so none arrives here.
+        { "POST", MoviesPath, false,
+          [](auto &) {
+              return ErrorReply(400, QStringLiteral("the body must be a picture or a video clip"));
+          } },
     };
 }
 
 WebApi::~WebApi() = default;
 
-qsizetype WebApi::MaxBodyBytesFor(QByteArrayView method, QStringView path) const
+qsizetype WebApi::MaxBodyBytesFor(QByteArrayView method, QStringView path, qsizetype maxUploadBytes)
 {
-    return IsMovieUpload(method, path) ? m_maxUploadBytes : MaxBodyBytes;
+    return IsMovieUpload(method, path) ? maxUploadBytes : MaxBodyBytes;
 }
 
 WebReply WebApi::Handle(const WebRequest &request)
@@ -144,8 +149,6 @@ WebReply WebApi::Handle(const WebRequest &request)
         allowed.append(route.Method);
         if (route.Method != method)
             continue;
-        if (route.RunRequest)
-            return route.RunRequest(request);
         if (!route.NeedsBody)
             return route.Run({});
         WebReply error;
@@ -314,20 +317,23 @@ WebReply WebApi::Notify(const QJsonObject &body)
     return StateReply(202);
 }
 
-WebReply WebApi::UploadMovie(const WebRequest &request)
+QString WebApi::UploadNameError(const QString &name)
 {
-    const QString name = request.Query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
     if (name.trimmed().isEmpty() || name.size() > MaxMovieNameLength || HasControlCharacters(name))
-        return ErrorReply(400,
-                          QStringLiteral("\"name\" must be 1 to %1 characters on one line")
-                              .arg(MaxMovieNameLength));
-    if (request.Body.isEmpty())
-        return ErrorReply(400, QStringLiteral("the body must be a picture or a video clip"));
-    if (m_uploads->IsBusy())
-        return ErrorReply(409, QStringLiteral("another movie is being converted"));
-    const QString movieName = name.trimmed();
+        return QStringLiteral("\"name\" must be 1 to %1 characters on one line")
+            .arg(MaxMovieNameLength);
+    return {};
+}
+
+bool WebApi::UploadBusy() const
+{
+    return m_uploads->IsBusy();
+}
+
+WebReply WebApi::ConvertUpload(std::shared_ptr<QFile> upload, const QString &movieName)
+{
     WebReply reply;
-    const QFuture<UploadResult> conversion = m_uploads->Convert(request.Body, movieName);
+    const QFuture<UploadResult> conversion = m_uploads->Convert(std::move(upload), movieName);
     reply.Later = [conversion, movieName](const WebReply::Send &send) {
         // Continued on this thread, where the movie was saved.
         QFuture<UploadResult>(conversion).then([send, movieName](const UploadResult &result) {

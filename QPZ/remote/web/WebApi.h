@@ -3,6 +3,7 @@
 #include "line/RemoteCommands.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -72,22 +73,32 @@ public:
 
     void SetMaxUploadBytes(qsizetype bytes) { m_maxUploadBytes = bytes; }
     // The largest body the request may have.
-    qsizetype MaxBodyBytesFor(QByteArrayView method, QStringView path) const;
+    static qsizetype MaxBodyBytesFor(QByteArrayView method, QStringView path,
+                                     qsizetype maxUploadBytes);
+    qsizetype MaxBodyBytesFor(QByteArrayView method, QStringView path) const
+    {
+        return MaxBodyBytesFor(method, path, m_maxUploadBytes);
+    }
 
     WebReply Handle(const WebRequest &request);
     QJsonObject State() const;
 
+    // Movie uploads come whole in a file (see UploadReceiver), checked before their body was
+    // read: a name that cannot be a movie's (why), one upload at a time.
+    static QString UploadNameError(const QString &name);
+    bool UploadBusy() const;
+    // The answer comes later: 201 with the file written, 422 when the file is no picture or
+    // clip.
+    WebReply ConvertUpload(std::shared_ptr<QFile> upload, const QString &movieName);
+
 private:
     using Handler = std::function<WebReply(const QJsonObject &body)>;
-    // For a body that is not JSON.
-    using RequestHandler = std::function<WebReply(const WebRequest &request)>;
     struct Route
     {
         QByteArray Method;
         QString Path;
         bool NeedsBody;
         Handler Run;
-        RequestHandler RunRequest = {}; // instead of Run
     };
 
     WebReply StateReply(int status = 200) const;
@@ -104,7 +115,6 @@ private:
     WebReply Frame() const;
     WebReply ShowFrame(const QJsonObject &body);
     WebReply Notify(const QJsonObject &body);
-    WebReply UploadMovie(const WebRequest &request);
 
     WebPlayer m_player;
     std::vector<Route> m_routes;
