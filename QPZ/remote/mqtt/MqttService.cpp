@@ -48,7 +48,9 @@ void MqttService::Apply(const MqttSettings &settings)
     if (settings == m_settings && (m_link.Status() != MqttStatus::Off || !settings.Enabled))
         return;
     const MqttDevice device { DeviceId(m_player.MachineId, settings.Topic), m_player.Version };
-    const bool removeEntities = m_link.IsConnected() && m_settings.Discovery
+    // Only a change the user makes while the link stays on takes the entities away; leaving
+    // (the link switched off, the player ending) keeps them, shown as unavailable.
+    const bool removeEntities = m_link.IsConnected() && m_settings.Discovery && settings.Enabled
         && (!settings.Discovery || settings.DiscoveryPrefix != m_settings.DiscoveryPrefix
             || device.Id != m_device.Id);
     if (removeEntities) {

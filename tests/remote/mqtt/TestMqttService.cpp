@@ -552,6 +552,20 @@ private slots:
         QVERIFY(!later.Last(config));
     }
 
+    // The player leaves by applying the default settings: its entities stay, shown as
+    // unavailable, whatever its base topic and discovery prefix; Home Assistant would otherwise
+    // lose them at every shutdown.
+    void LeavingKeepsTheEntities()
+    {
+        StartService();
+        const QString config = ConfigTopic("text", "notice");
+        QTRY_VERIFY_WITH_TIMEOUT(Last(config), WaitMs);
+        m_service->Apply(MqttSettings {});
+        QTRY_COMPARE_WITH_TIMEOUT(Last(Base + "/availability")->Payload, QByteArray("offline"),
+                                  WaitMs);
+        QVERIFY(!Last(config)->Payload.isEmpty());
+    }
+
     // A burst of presses while the player plays: the presses that come while it is still
     // carrying one out add nothing, and a command after the burst is not held up behind them.
     void PressBurstsCollapse()
