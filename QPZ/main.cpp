@@ -80,7 +80,10 @@ int main(int argc, char *argv[])
         return RunHeadless(argc, argv, commandLine, instance);
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(AppTitle);
+    // The desktop entry's name is the window's X11 class and its Wayland app id, so that the
+    // desktop shows the window with the entry's icon and name (and StartupWMClass matches).
+    QApplication::setApplicationName(DesktopEntryName);
+    QGuiApplication::setDesktopFileName(DesktopEntryName);
     QApplication::setApplicationVersion(ReleaseVersion());
     // The window hides in the tray and the debug window may be closed on its own: the player
     // ends only through its shutdown.
@@ -112,6 +115,9 @@ int main(int argc, char *argv[])
     MqttRemoteServices mqtt(shell, playlist, runner, playerState, schedule.Access());
     SecondStartServices secondStarts(shell, instance, playlist, runner);
     secondStarts.SetComeToFront([&shell] { shell.tray.ShowWindow(); });
+    // Minimising hides the window into the notification area only while there is one.
+    QObject::connect(&shell.tray, &TrayIcon::HostAvailableChanged, &mainWindow,
+                     &frmMain::SetHideWhenMinimised);
 
     RunStartUp(shell);
     app.exec();

@@ -1,5 +1,7 @@
 #include "Tastux.h"
 
+#include "TastuxAccessible.h"
+
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,6 +69,11 @@ std::optional<QRgb> NumericColor(const QVariant &value)
     return ok ? std::optional<QRgb>(QRgb(qint64(number))) : std::nullopt;
 }
 
+bool IsClickKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 } // namespace
 
 Tastux::Tastux(QWidget *parent)
@@ -95,6 +102,7 @@ Tastux::Tastux(QWidget *parent)
         part->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    InstallTastuxAccessibility();
 
     SetCaption(QString::fromLatin1(metaObject()->className()));
 }
@@ -132,6 +140,13 @@ void Tastux::MouseUpHandler(short Button, short Shift, float X, float Y)
     else
         m_cmdCommand->setChecked(false);
     emit MouseUp(Button, Shift, X, Y);
+}
+
+void Tastux::Press()
+{
+    MouseDownHandler(1, 0, 0, 0);
+    MouseUpHandler(1, 0, 0, 0);
+    ClickHandler();
 }
 
 bool Tastux::eventFilter(QObject *watched, QEvent *event)
@@ -191,22 +206,31 @@ void Tastux::mouseMoveEvent(QMouseEvent *event)
     RouteMouse(this, event);
 }
 
-// The space bar works the control as a left click does.
+// The space bar and Return work the control as a left click does. Their repeats are taken too,
+// so that a held Return does not reach the dialog's default button. A release counts only
+// after its own press here: Return that closed a dialog on its way down must not click the
+// control that gets the focus back.
 void Tastux::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
+    if (!IsClickKey(event->key())) {
         QWidget::keyPressEvent(event);
         return;
     }
+    if (event->isAutoRepeat() || m_heldKey != 0)
+        return;
+    m_heldKey = event->key();
     MouseDownHandler(1, ShiftCode(event->modifiers()), 0, 0);
 }
 
 void Tastux::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
+    if (!IsClickKey(event->key())) {
         QWidget::keyReleaseEvent(event);
         return;
     }
+    if (event->isAutoRepeat() || event->key() != m_heldKey)
+        return;
+    m_heldKey = 0;
     MouseUpHandler(1, ShiftCode(event->modifiers()), 0, 0);
     ClickHandler();
 }
@@ -221,6 +245,7 @@ void Tastux::focusInEvent(QFocusEvent *event)
 void Tastux::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
+    m_heldKey = 0;
     m_picBack->setFrameStyle(QFrame::NoFrame);
 }
 
@@ -261,6 +286,9 @@ void Tastux::SetEnabled(bool enabled)
     m_cmdCommand->setEnabled(enabled);
     m_lblCaption->setEnabled(enabled);
     m_picPicture->setEnabled(enabled);
+    QAccessible::State changed;
+    changed.disabled = true;
+    AnnounceStateChanged(changed);
     Changed("Enabled");
 }
 
@@ -272,6 +300,12 @@ int Tastux::Value() const
 void Tastux::SetValue(int value)
 {
     m_cmdCommand->setChecked(value != 0);
+    QAccessible::State changed;
+    if (m_isSwitch)
+        changed.checked = true;
+    else
+        changed.pressed = true;
+    AnnounceStateChanged(changed);
     Changed("Value");
 }
 
@@ -285,6 +319,7 @@ void Tastux::SetCaption(const QString &caption)
     // The blank keeps the last letter off the edge of the label.
     m_lblCaption->setText(caption + u' ');
     Layout();
+    AnnounceNameChanged();
     Changed("Caption");
 }
 
@@ -345,6 +380,18 @@ void Tastux::ApplyColors()
 void Tastux::Changed(const char *name)
 {
     emit PropertyChanged(QString::fromLatin1(name));
+}
+
+void Tastux::AnnounceNameChanged()
+{
+    QAccessibleEvent news(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&news);
+}
+
+void Tastux::AnnounceStateChanged(QAccessible::State changed)
+{
+    QAccessibleStateChangeEvent news(this, changed);
+    QAccessible::updateAccessibility(&news);
 }
 
 // Geometry.

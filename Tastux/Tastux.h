@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QFont>
 #include <QPixmap>
 #include <QRgb>
@@ -21,6 +22,9 @@ class QSettings;
 // control and shows the pressed state; "picBack", a panel 30 twips inside it; "picPicture",
 // the picture; and "picLabel" with the caption label "lblCaption". The mouse on the panel, the
 // picture or the caption goes to the four handler members, which raise the events.
+//
+// To a screen reader it is one button (a toggle button when a switch) named by its caption; its
+// parts stay out of sight there. Space and Return work it from the keyboard.
 //
 // In a Designer form it is placed as a promoted QWidget with the header "Tastux.h".
 class Tastux : public QWidget
@@ -51,6 +55,8 @@ public:
     Q_INVOKABLE void MouseDownHandler(short Button, short Shift, float X, float Y);
     Q_INVOKABLE void ClickHandler();
     Q_INVOKABLE void MouseUpHandler(short Button, short Shift, float X, float Y);
+    // A whole click at once, as a screen reader's press action asks for it.
+    void Press();
 
     QRgb Backcolor() const { return m_backcolor; }
     void SetBackcolor(QRgb color);
@@ -114,6 +120,9 @@ private:
     void Layout();
     void ApplyColors();
     void Changed(const char *name);
+    // Tell a screen reader what changed.
+    void AnnounceNameChanged();
+    void AnnounceStateChanged(QAccessible::State changed);
 
     QPushButton *m_cmdCommand;
     QFrame *m_picBack;
@@ -129,4 +138,6 @@ private:
     QPixmap m_picture;
     EnumAlign m_alignment = AlgnLeft;
     bool m_wordwrap = false;
+    // The key that pressed the control (space or Return) until it is released; 0 when none.
+    int m_heldKey = 0;
 };

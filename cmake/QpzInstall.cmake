@@ -16,10 +16,18 @@ set(CPACK_PACKAGE_VENDOR "QuarnoLeds")
 set(CPACK_PACKAGE_CONTACT "QPZ developers <qpz@quarnoleds.de>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for the QuarnoLeds LED matrix display")
 set(CPACK_PACKAGE_DESCRIPTION "QuarnoPlayer ZORVIK plays playlists of movies, scroll texts,
-clocks and random web-gallery movies on a monochrome LED matrix of 18 by 8
-LEDs, shows every frame in an on-screen simulation and hands it to output
-plug-ins (printer port, serial port, serial fairy lights, UDP, delay). It takes
-frames from other programs over UDP and has a remote control on TCP.")
+clocks, a spectrum analyzer, a VU meter and random web-gallery movies on a
+monochrome LED matrix of 18 by 8 LEDs, shows every frame in an on-screen
+simulation and hands it to output plug-ins: printer port, serial port, serial
+fairy lights, UDP, delay, the LED protocols DDP, E1.31 (sACN), Art-Net and
+DRGB for LED strips and fixtures, and a movie recorder.
+
+It takes frames from other programs over UDP, DDP, E1.31 and Art-Net, has a
+remote control on TCP and a web page that shows the display live with the
+transport buttons, the playlist and a JSON API, joins a home automation over
+MQTT (with Home Assistant discovery), shows up in the desktop's media controls
+(MPRIS) and lives in the system tray. qpz-convert and the player's import
+dialog turn GIF, WebP, pictures and video clips into movies.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
@@ -32,7 +40,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-image-formats-plugins")
 # Qt's German texts for its standard dialogs. Recommended, not required: the player works
 # without them (the dialogs are then English), and the headless service shows no dialog.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# The Wayland platform plug-in: without it Qt runs the window through XWayland, where the
+# desktop cannot match it to its entry or let a second start raise it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
+# Maintainer scripts of the package's own: those CPack would write call ldconfig for the
+# plug-ins in /usr/lib/qpz, which are private and need none.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    "${CMAKE_SOURCE_DIR}/packaging/maintscripts/postinst;${CMAKE_SOURCE_DIR}/packaging/maintscripts/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -109,7 +124,15 @@ install(FILES ${QPZ_PACKAGING_BINARY}/changelog.gz ${QPZ_PACKAGING_SOURCE}/copyr
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qpz)
 
 # The headless player as a systemd user service, and an example system unit for a machine of
-# its own.
-install(FILES ${QPZ_PACKAGING_SOURCE}/systemd/qpz.service DESTINATION lib/systemd/user)
+# its own. The user unit names the program where this installation puts it, and the prefix is
+# known only while installing (the package's /usr, or what "cmake --install --prefix" says).
+# A component of its own lets a test install the unit alone.
+install(CODE "
+  set(QPZ_INSTALLED_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  configure_file(\"${QPZ_PACKAGING_SOURCE}/systemd/qpz.service.in\"
+                 \"${QPZ_PACKAGING_BINARY}/qpz.service\" @ONLY)
+  " COMPONENT qpz_user_unit)
+install(FILES ${QPZ_PACKAGING_BINARY}/qpz.service DESTINATION lib/systemd/user
+        COMPONENT qpz_user_unit)
 install(FILES ${QPZ_PACKAGING_SOURCE}/systemd/qpz-system.service
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qpz/examples)

@@ -59,7 +59,7 @@ void CheckDdp(QByteArrayView datagram)
     DdpFrameAssembler assembler;
     // Twice: the second time as a sender that is known to push.
     for (int take = 0; take < 2; ++take) {
-        if (assembler.Take(*packet)) {
+        if (assembler.Take(*packet, 1, 0)) {
             LedFrame frame;
             FrameFromChannels(assembler.Channels(), DefaultLitThreshold, frame);
         }
@@ -77,10 +77,8 @@ void CheckE131(QByteArrayView datagram)
         const QByteArrayView channels = arbiter.Take(*packet, nowMs);
         if (channels.isEmpty())
             continue;
-        if (channels.size() < LedInputChannels)
-            std::abort();
         LedFrame frame;
-        FrameFromChannels(channels.data(), DefaultLitThreshold, frame);
+        FrameFromSlots(channels, DefaultLitThreshold, frame);
     }
 }
 

@@ -22,6 +22,7 @@ test_packages=(
   xvfb xauth imagemagick trayer dbus fonts-dejavu-core socat
   dpkg-dev file lintian desktop-file-utils appstream debootstrap python3 iproute2
   pulseaudio pulseaudio-utils sox
+  pipewire pipewire-pulse wireplumber
   chromium
   tshark
   qt6-image-formats-plugins

@@ -1,5 +1,6 @@
 #include "LedNetOutput.h"
 
+#include "net/LedNetworkInterface.h"
 #include "settings/PluginSettingsDialog.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ const QString HostKey = QStringLiteral("Host");
 const QString PortKey = QStringLiteral("Port");
 const QString LitColourKey = QStringLiteral("LitColour");
 const QString RepeatIntervalKey = QStringLiteral("RepeatInterval");
+const QString InterfaceKey = QStringLiteral("Interface");
 
 QList<PluginSetting> CommonSettings(quint16 defaultPort)
 {
@@ -34,6 +36,14 @@ QList<PluginSetting> CommonSettings(quint16 defaultPort)
         { RepeatIntervalKey, QStringLiteral("Bild &wiederholen alle (ms):"),
           QStringLiteral("txtRepeatInterval"), PluginSetting::Number, QStringLiteral("1000"), 20,
           10000, QStringLiteral("Eingegebener Abstand ist ungültig!") },
+        { InterfaceKey,
+          QStringLiteral("&Netzwerkschnittstelle:"),
+          QStringLiteral("cmbInterface"),
+          PluginSetting::NetworkInterface,
+          AutomaticNetworkInterface,
+          0,
+          0,
+          {} },
     };
 }
 
@@ -141,12 +151,26 @@ void LedNetOutput::EndStream()
     m_holding = false;
 }
 
+void LedNetOutput::FollowInterface()
+{
+    // A fresh socket forgets an interface chosen before; it binds itself on its first send.
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.close();
+    const QNetworkInterface chosen = ChosenNetworkInterface(m_settings.Text(InterfaceKey));
+    if (!chosen.isValid())
+        return;
+    // The interface is an option of a bound socket. Failing that, the system's choice applies.
+    if (m_socket.bind(QHostAddress::AnyIPv4, 0))
+        m_socket.setMulticastInterface(chosen);
+}
+
 void LedNetOutput::ApplySettings()
 {
     SettingsChanged();
     m_port = quint16(m_settings.Number(PortKey));
     m_lit = m_settings.Colour(LitColourKey).rgb();
     m_repeatMs = m_settings.Number(RepeatIntervalKey);
+    FollowInterface();
     if (m_lookupId != -1) {
         QHostInfo::abortHostLookup(m_lookupId);
         m_lookupId = -1;

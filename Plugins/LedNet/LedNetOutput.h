@@ -15,11 +15,12 @@
 #include <QUdpSocket>
 
 // What the LED network outputs share: the contract members, the settings "Host", "Port",
-// "LitColour" and "RepeatInterval" (plus the protocol's own), the "Konfiguration" dialog, and
-// one datagram per frame sent to the destination. Receivers take a source that falls silent
-// for a few seconds as lost, so while no new frame comes the last one is sent again every
-// "RepeatInterval" milliseconds. Like the UDP output, sending errors are swallowed and a frame
-// that cannot be sent is lost. A protocol derives from it and builds the datagram.
+// "LitColour", "RepeatInterval" and "Interface" (plus the protocol's own), the "Konfiguration"
+// dialog, and one datagram per frame sent to the destination. "Interface" names the network
+// interface multicast datagrams leave by ("automatisch": the system's choice). Receivers take a
+// source that falls silent for a few seconds as lost, so while no new frame comes the last one is
+// sent again every "RepeatInterval" milliseconds. Like the UDP output, sending errors are swallowed
+// and a frame that cannot be sent is lost. A protocol derives from it and builds the datagram.
 class LedNetOutput : public QObject
 {
     Q_OBJECT
@@ -59,6 +60,8 @@ protected:
 
 private:
     void ApplySettings();
+    // Sends multicast datagrams by the chosen interface from now on.
+    void FollowInterface();
     // Builds the datagram of the held frame anew (so sequence numbers count on) and sends it.
     void SendHeldFrame();
     // Sends the held frame and repeats it from now on.

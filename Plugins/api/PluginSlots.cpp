@@ -59,19 +59,24 @@ public:
         m_failures.clear();
     }
 
-    // Tells the plug-ins that got frames and whose slot is now switched off, or every one
-    // that got frames.
+    // Tells the plug-ins that got frames and whose output is now switched off (by their slot
+    // or by the player's output switch), or every one that got frames: a dark frame, so that a
+    // device that keeps its last picture goes dark, then Standby.
     void StandbyFed(bool onlySwitchedOff)
     {
         for (auto it = m_fed.begin(); it != m_fed.end();) {
             const int slot = *it;
-            if (onlySwitchedOff && slot < Config.PluginActive.size() && Config.PluginActive[slot]) {
+            if (onlySwitchedOff && Config.OutputEnabled && slot < Config.PluginActive.size()
+                && Config.PluginActive[slot]) {
                 ++it;
                 continue;
             }
             it = m_fed.erase(it);
+            PluginInstance &plugin = *Plugins[slot].Instance;
             QString error;
-            if (!Plugins[slot].Instance->Standby(&error))
+            if (!plugin.OutputToDevice(LedFrame {}, &error))
+                ReportFailure(Plugins[slot], "OutputToDevice", error);
+            if (!plugin.Standby(&error))
                 ReportFailure(Plugins[slot], "Standby", error);
         }
     }

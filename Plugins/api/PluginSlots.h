@@ -32,9 +32,10 @@ inline void StartPluginSlots(const QString &programFolder = ProgramFolder())
 // objects are released and OutputFrame no longer reaches them.
 void StopPluginSlots();
 
-// Calls Standby on the plug-in of every slot that was given frames and that Config.PluginActive
-// now marks off, once per switching off: after the settings dialog, a plug-in that repeats its
-// last frame would otherwise keep its device from other sources for as long as the player runs.
+// Gives the plug-in of every slot that was given frames and whose output is now off (its slot
+// in Config.PluginActive, or all of them by Config.OutputEnabled) a dark frame and then
+// Standby, once per switching off: a plug-in that repeats its last frame would otherwise keep
+// its device lit, and from other sources, for as long as the player runs.
 void StandbySwitchedOffSlots();
 // Calls Standby on the plug-in of every slot that was given frames since its last Standby, as
 // when the display is to stay dark for a while: the next frame wakes it.

@@ -67,6 +67,7 @@ QString PluginSettings::Check(const PluginSetting &setting, const QString &value
     case PluginSetting::Text:
     case PluginSetting::Switch:
     case PluginSetting::Folder:
+    case PluginSetting::NetworkInterface:
         return {};
     }
     return {};

@@ -14,7 +14,8 @@ struct PluginSetting
         Number, // a whole number in Min..Max
         Switch, // "1" or "0", a check box
         Colour, // "#RRGGBB", a text box with a colour picker
-        Folder // a folder path, a text box with a folder picker
+        Folder, // a folder path, a text box with a folder picker
+        NetworkInterface // "automatisch" or an interface's name, a list of the machine's
     };
 
     QString Key; // key in the settings store

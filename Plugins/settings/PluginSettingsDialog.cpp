@@ -1,7 +1,10 @@
 #include "PluginSettingsDialog.h"
 
+#include "net/LedNetworkInterface.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -35,6 +38,15 @@ QWidget *PluginSettingsDialog::MakeEditor(const PluginSetting &setting)
         box->setChecked(m_settings.IsOn(setting.Key));
         m_editors << box;
         return box;
+    }
+    if (setting.Type == PluginSetting::NetworkInterface) {
+        auto *list = new QComboBox(this);
+        list->setObjectName(setting.ObjectName);
+        list->addItems(NetworkInterfaceChoices(value));
+        list->setCurrentText(value.trimmed().isEmpty() ? AutomaticNetworkInterface
+                                                       : value.trimmed());
+        m_editors << list;
+        return list;
     }
     auto *edit = new QLineEdit(value, this);
     edit->setObjectName(setting.ObjectName);
@@ -75,6 +87,8 @@ QString PluginSettingsDialog::ShownValue(qsizetype i) const
 {
     if (auto *box = qobject_cast<QCheckBox *>(m_editors[i]))
         return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto *list = qobject_cast<QComboBox *>(m_editors[i]))
+        return list->currentText();
     return static_cast<QLineEdit *>(m_editors[i])->text();
 }
 

@@ -12,6 +12,7 @@
 #include "playback/PlaylistRunner.h"
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"
+#include "playlists/PlaylistNames.h"
 #include "shell/ApplyConfig.h"
 #include "shell/CommandLine.h"
 
@@ -77,7 +78,7 @@ void PlugInNetworkServices(UdpFrameInput &udpInput, RemoteControl &remote)
 namespace {
 
 WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, PlayerStateServices &shared,
-                       ScheduleAccess schedule)
+                       HandedFilePlayer &movies, ScheduleAccess schedule)
 {
     WebPlayer player;
     player.Schedule = std::move(schedule);
@@ -93,6 +94,7 @@ WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, PlayerSt
         if (ConfigHooks().RefillMovieList)
             ConfigHooks().RefillMovieList(Config.MoviesDir);
     };
+    player.PlayMovieNow = [&movies](const QString &path) { movies.Play(path); };
     // Starting returns only when playback ends: run it from the event loop, after the reply.
     player.StartPlayLater = [&runner] {
         QTimer::singleShot(0, &runner, [&runner] {
@@ -107,14 +109,15 @@ WebPlayer WebPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner, PlayerSt
 
 WebRemoteServices::WebRemoteServices(PlaylistModel &playlist, PlaylistRunner &runner,
                                      PlayerStateServices &player, ScheduleAccess schedule)
-    : m_web(WebPlayerFor(playlist, runner, player, std::move(schedule)))
+    : m_movies(playlist, runner),
+      m_web(WebPlayerFor(playlist, runner, player, m_movies, std::move(schedule)))
 {
     ConfigHooks().ListenWebRemote = [this] { m_web.Start(WebSettings::Load()); };
 }
 
 namespace {
 
-MqttService::Player MqttPlayerFor(Shell &shell, PlaylistModel &playlist, PlaylistRunner &runner,
+MqttService::Player MqttPlayerFor(PlaylistModel &playlist, PlaylistRunner &runner,
                                   PlayerStateServices &playerState, ScheduleAccess schedule)
 {
     MqttService::Player player;
@@ -124,8 +127,9 @@ MqttService::Player MqttPlayerFor(Shell &shell, PlaylistModel &playlist, Playlis
     player.ShowNotice = [&notices = playerState.Notices()](const NotifyPlayer::Notice &notice) {
         return notices.Enqueue(notice);
     };
-    player.PlaylistFolder = shell.programFolder;
-    player.Device = { DeviceId(ReadMachineId()), ReleaseVersion() };
+    player.PlaylistFolders = PlayerPlaylistFolders();
+    player.MachineId = ReadMachineId();
+    player.Version = ReleaseVersion();
     return player;
 }
 
@@ -134,7 +138,7 @@ MqttService::Player MqttPlayerFor(Shell &shell, PlaylistModel &playlist, Playlis
 MqttRemoteServices::MqttRemoteServices(Shell &shell, PlaylistModel &playlist,
                                        PlaylistRunner &runner, PlayerStateServices &player,
                                        ScheduleAccess schedule)
-    : m_mqtt(MqttPlayerFor(shell, playlist, runner, player, std::move(schedule)))
+    : m_mqtt(MqttPlayerFor(playlist, runner, player, std::move(schedule)))
 {
     ConfigHooks().FollowMqtt = [this] { m_mqtt.Apply(MqttSettings::Load()); };
     shell.hooks.LeaveHomeAutomation = [this] { m_mqtt.Apply(MqttSettings {}); };
@@ -157,14 +161,14 @@ AudioServices::AudioServices(Shell &shell)
     : m_mediaPlayers(QDBusConnection::sessionBus(), MprisService::BusName)
 {
     SetAudioLink(&m_audioLink);
-    SetMediaPlayerQuery([this] { return m_mediaPlayers.MediaPlayerPlaying(); });
+    SetMediaPlayers(&m_mediaPlayers);
     shell.hooks.InstallAudioLink = [this] { return m_audioLink.Install(); };
 }
 
 AudioServices::~AudioServices()
 {
     SetAudioLink(nullptr);
-    SetMediaPlayerQuery({});
+    SetMediaPlayers(nullptr);
 }
 
 MediaControlServices::MediaControlServices(PlayerState &state, PlaylistModel &playlist,

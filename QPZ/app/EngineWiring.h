@@ -1,14 +1,15 @@
 #pragma once
 
+#include "app/HandedFilePlayer.h"
 #include "line/RemoteCommands.h"
 #include "mpris/MprisService.h"
+#include "mqtt/MqttService.h"
 #include "platform/MprisWatcher.h"
 #include "platform/PulseMonitorLink.h"
 #include "playback/NotifyPlayer.h"
 #include "playback/PlayerState.h"
 #include "playback/PlayerStateFeed.h"
 #include "schedule/ScheduleAccess.h"
-#include "mqtt/MqttService.h"
 #include "web/WebServer.h"
 
 class PlaylistModel;
@@ -76,6 +77,8 @@ public:
                       ScheduleAccess schedule = {});
 
 private:
+    // Plays a movie the remote asks for now, as a movie handed to a second start is played.
+    HandedFilePlayer m_movies;
     WebServer m_web;
 };
 

@@ -25,6 +25,7 @@ int EndSecondStart(int argc, char *argv[], const CommandLine &commandLine,
     QCoreApplication app(argc, argv);
     SecondStartRequest request;
     request.ComeToFront = !commandLine.Headless;
+    request.ActivationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
     if (commandLine.HasPlaylist)
         request.File
             = NamedFilePath(commandLine.PlaylistWord, PlayerFolders().Program, QDir::currentPath());
@@ -43,10 +44,16 @@ SecondStartServices::SecondStartServices(Shell &shell, const SingleInstance &ins
             DebugLog(QStringLiteral("Cannot listen for second starts at ") + path);
     };
     shell.hooks.StopListeningForSecondStarts = [this] { m_channel.Close(); };
-    QObject::connect(&m_channel, &InstanceChannel::ComeToFrontRequested, &m_channel, [this] {
-        if (m_comeToFront)
-            m_comeToFront();
-    });
+    QObject::connect(&m_channel, &InstanceChannel::ComeToFrontRequested, &m_channel,
+                     [this](const QString &activationToken) {
+                         if (!m_comeToFront)
+                             return;
+                         // Qt's Wayland window takes the token from here when it asks to be
+                         // activated, as it does with the one its own start was given.
+                         if (!activationToken.isEmpty())
+                             qputenv("XDG_ACTIVATION_TOKEN", activationToken.toLatin1());
+                         m_comeToFront();
+                     });
     QObject::connect(&m_channel, &InstanceChannel::FileHandedOver, &m_files,
                      &HandedFilePlayer::Play);
 }

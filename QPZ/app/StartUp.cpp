@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace {
 
 void Call(const std::function<void()> &hook)
@@ -37,11 +39,32 @@ void CheckAudioLink(const std::function<AudioLinkResult()> &installAudioLink)
                                    "PipeWire mit pipewire-pulse (Debian-Pakete pulseaudio bzw. "
                                    "pipewire-pulse)."));
         break;
+    case AudioLinkResult::NoSource:
+        ShowMessage(MessageIcon::Exclamation,
+                    QStringLiteral("Der Tonserver hat keine Tonausgabe, deren Wiedergabe "
+                                   "aufgenommen werden könnte.\nSpektrum-Analyzer und VU-Meter "
+                                   "bleiben dunkel, bis eine Ausgabe eingerichtet ist."));
+        break;
     case AudioLinkResult::Failed:
         ShowMessage(MessageIcon::Exclamation,
                     QStringLiteral("Während des Startens der Audio-Aufnahme vom Tonserver ist ein "
                                    "Fehler aufgetreten"));
         break;
+    }
+}
+
+// A file named after an option is not loaded; without a word the user would wonder why the
+// last playlist plays instead.
+void ReportUnusedFiles(const Shell &shell)
+{
+    const QStringList words
+        = UnusedFileWords(shell.commandLine, shell.programFolder, QDir::currentPath());
+    for (const QString &word : words) {
+        const QString text = UnusedFileText(word);
+        // With "-debug" the debug log writes the line to standard error itself.
+        DebugLog(text);
+        if (!DebugMode)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
     }
 }
 
@@ -121,6 +144,7 @@ void PlayFirstPlaylist(Shell &shell)
     // The loader passes over a missing file in silence; one the user named is worth a word.
     if (first.Given && !QFileInfo(first.Path).isFile())
         ReportStatus(PlaylistNotFoundText(first.Path));
+    ReportUnusedFiles(shell);
     if (!first.Path.isEmpty() && hooks.LoadPlaylist)
         hooks.LoadPlaylist(first.Path);
     if (first.Movie.isEmpty()) {

@@ -2,8 +2,22 @@
 
 #include "gui/LedSimulation.h"
 
+#include <QAccessibleWidget>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+namespace {
+
+// A screen reader shows the simulation as a canvas, whose cells are clicked with the mouse,
+// instead of as an empty pane.
+QAccessibleInterface *SimulationAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("LedSimulation"))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Canvas);
+}
+
+} // namespace
 
 EmulationPanel::EmulationPanel(QWidget *parent)
     : QGroupBox(QStringLiteral("Emulation"), parent)
@@ -13,8 +27,15 @@ EmulationPanel::EmulationPanel(QWidget *parent)
     setObjectName(QStringLiteral("fraEmulation"));
     setToolTip(QStringLiteral(
         "Klicken Sie in eines der Felder um die entsprechende LED ein- oder auszuschalten"));
+    [[maybe_unused]] static const bool accessibleSimulation = [] {
+        QAccessible::installFactory(SimulationAccessible);
+        return true;
+    }();
+    m_simulation->setAccessibleName(QStringLiteral("LED-Simulation"));
+    m_simulation->setAccessibleDescription(toolTip());
 
     m_movieInfo->setObjectName(QStringLiteral("txtMovieInfo"));
+    m_movieInfo->setAccessibleName(QStringLiteral("Filminformationen"));
     m_movieInfo->setReadOnly(true);
     m_movieInfo->setPlaceholderText(QStringLiteral("Informationen zum aktuellen Film"));
     m_movieInfo->setToolTip(QString());

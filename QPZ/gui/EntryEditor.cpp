@@ -159,6 +159,8 @@ QWidget *EntryEditor::MakeMoviePanel()
     m_txtRep->setObjectName(QStringLiteral("txtRep"));
     m_txtRep->setMaximumWidth(m_txtRep->fontMetrics().horizontalAdvance(u'0') * 10);
     m_sldBoost = MakeSlider(QStringLiteral("sldBoost"), -100, 100, 50, 10, 0, m_picControlsMovie);
+    // Its label names the row with the value beside it, which a screen reader does not follow.
+    m_sldBoost->setAccessibleName(QStringLiteral("Speed-Boost"));
 
     auto *form = new QFormLayout(m_picControlsMovie);
     form->setContentsMargins(0, 0, 0, 0);
@@ -197,11 +199,13 @@ QWidget *EntryEditor::MakeScrollPanel()
     m_cmbDir->addItems({ QStringLiteral("R->L"), QStringLiteral("L->R"), QStringLiteral("O->U"),
                          QStringLiteral("U->O") });
     m_sldSpeed = MakeSlider(QStringLiteral("sldSpeed"), 0, 200, 5, 1, 165, m_picControlsScroll);
+    m_sldSpeed->setAccessibleName(QStringLiteral("Geschwindigkeit"));
     m_lblFont = new QLabel(QStringLiteral("QPZ, 6pt, N"), m_picControlsScroll);
     m_lblFont->setObjectName(QStringLiteral("lblFont"));
     m_cmdFont = new QPushButton(QStringLiteral("A"), m_picControlsScroll);
     m_cmdFont->setObjectName(QStringLiteral("cmdFont"));
     m_cmdFont->setToolTip(QStringLiteral("Schriftart wählen"));
+    m_cmdFont->setAccessibleName(m_cmdFont->toolTip());
     m_cmdFont->setFixedWidth(m_cmdFont->sizeHint().height() + 8);
 
     auto *fontRow = new QHBoxLayout;

@@ -95,6 +95,7 @@ PlaylistPanel::PlaylistPanel(PlaylistRunner &runner, QWidget *parent)
     connect(m_cmdConfig, &Tastux::Click, this, &PlaylistPanel::ConfigClicked);
 
     m_lvPlaylist->setObjectName(QStringLiteral("lvPlaylist"));
+    m_lvPlaylist->setAccessibleName(title());
     m_lvPlaylist->setModel(&playlist);
     m_lvPlaylist->setSelectionModel(playlist.Selection());
     m_lvPlaylist->setRootIsDecorated(false);
@@ -124,7 +125,9 @@ PlaylistPanel::PlaylistPanel(PlaylistRunner &runner, QWidget *parent)
     fit(PlaylistModel::RepetitionsColumn, QStringLiteral("99"));
     fit(PlaylistModel::BoostColumn, QStringLiteral("-100%"));
     fit(PlaylistModel::TransitionColumn, QStringLiteral("Wischen (Rechts->Links)"));
-    m_lvPlaylist->setMinimumHeight(metrics.height() * 12);
+    // A few rows at least, so that the window still fits a netbook's 1024 x 600 without
+    // scrolling; a larger window gives the list the room it takes from the others.
+    m_lvPlaylist->setMinimumHeight(metrics.height() * 6);
 
     m_cmdLoad
         = MakeTastux(ButtonIcon::Open, QStringLiteral("Laden…"), QStringLiteral("cmdLoad"), this);

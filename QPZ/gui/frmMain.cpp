@@ -17,12 +17,38 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTimer>
 
 namespace {
+
 // Passing news stays this long in the status bar.
 constexpr int StatusTimeoutMs = 15000;
+// Room for the simulation and a dozen playlist rows from the first start on.
+constexpr QSize UsualSize(960, 720);
+// What the window manager's title bar and borders may add around the window.
+constexpr QSize FrameAllowance(16, 48);
+
+// A frameless scroll area that asks for its content's full size, so that the window lays out
+// as without it wherever the screen has the room; only its minimum is small.
+class ContentScrollArea : public QScrollArea
+{
+public:
+    ContentScrollArea(QWidget *content, QWidget *parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("scrMain"));
+        setFrameShape(QFrame::NoFrame);
+        // Not a stop of the tab key: it scrolls to whichever control gets the focus.
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        setWidget(content);
+    }
+
+    QSize sizeHint() const override { return widget()->sizeHint(); }
+};
+
 } // namespace
 
 frmMain::frmMain(PlaylistRunner &runner, QWidget *parent)
@@ -36,8 +62,8 @@ frmMain::frmMain(PlaylistRunner &runner, QWidget *parent)
     Q_INIT_RESOURCE(icons);
     setWindowIcon(QIcon(QStringLiteral(":/icons/qpz.svg")));
 
-    auto *central = new QWidget(this);
-    auto *layout = new QGridLayout(central);
+    auto *content = new QWidget;
+    auto *layout = new QGridLayout(content);
     layout->addWidget(m_emulation, 0, 0);
     layout->addWidget(m_editor, 0, 1);
     layout->addWidget(m_playlist, 1, 0, 1, 2);
@@ -45,14 +71,15 @@ frmMain::frmMain(PlaylistRunner &runner, QWidget *parent)
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(0, 1);
     layout->setRowStretch(1, 1);
-    setCentralWidget(central);
+    // On a screen smaller than the layout's minimum (a netbook's 1024 x 600) the regions
+    // scroll, so that every control stays within reach; the status bar stays in sight below.
+    setCentralWidget(new ContentScrollArea(content, this));
     statusBar()->setObjectName(QStringLiteral("staMain"));
     statusBar()->addWidget(m_status, 1);
     // Reading order: simulation, editor, then the playlist with its buttons.
     setTabOrder(m_emulation, m_editor);
     setTabOrder(m_editor, m_playlist);
-    // Room for the simulation and a dozen playlist rows from the first start on.
-    resize(sizeHint().expandedTo(QSize(960, 720)));
+    resize(OpeningSize());
 
     connect(&runner, &PlaylistRunner::PlayingChanged, m_playlist, &PlaylistPanel::SetPlaying);
     connect(&runner, &PlaylistRunner::PlayingChanged, m_editor, &EntryEditor::SetPlaying);
@@ -89,6 +116,15 @@ frmMain::~frmMain()
     SetSimulationSink(nullptr);
     SetStatusSink(nullptr);
     SetMovieInfoSink(nullptr);
+}
+
+QSize frmMain::OpeningSize() const
+{
+    const QSize usual = sizeHint().expandedTo(UsualSize);
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return usual;
+    return usual.boundedTo(shownOn->availableGeometry().size() - FrameAllowance);
 }
 
 LedSimulation *frmMain::Simulation() const

@@ -57,6 +57,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The usual size, or less where the screen has less room (with the window's frame).
+    QSize OpeningSize() const;
+
     EmulationPanel *m_emulation;
     std::function<void()> m_closeHandler;
     bool m_hideWhenMinimised = false;

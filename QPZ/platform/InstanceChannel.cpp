@@ -6,16 +6,31 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int RetryPauseMs = 100;
 
+const QByteArray ActivateCommand = QByteArrayLiteral("activate ");
 const QByteArray FrontCommand = QByteArrayLiteral("front");
 const QByteArray OpenCommand = QByteArrayLiteral("open ");
+// Where a connection keeps the token until its "front".
+const char *const TokenProperty = "activationToken";
+
+// Tokens are opaque printable words; anything else is no token.
+bool IsToken(const QByteArray &text)
+{
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 127; });
+}
 
 QByteArray Encode(const SecondStartRequest &request)
 {
     QByteArray text;
+    const QByteArray token = request.ActivationToken.toUtf8();
+    if (request.ComeToFront && IsToken(token))
+        text += ActivateCommand + token + '\n';
     if (request.ComeToFront)
         text += FrontCommand + '\n';
     if (!request.File.isEmpty())
@@ -94,16 +109,24 @@ void InstanceChannel::ReadLines(QLocalSocket *socket)
             socket->abort();
             return;
         }
-        Obey(line.chopped(1));
+        Obey(socket, line.chopped(1));
     }
     if (socket->bytesAvailable() > MaxLineLength)
         socket->abort();
 }
 
-void InstanceChannel::Obey(const QByteArray &line)
+void InstanceChannel::Obey(QLocalSocket *socket, const QByteArray &line)
 {
+    if (line.startsWith(ActivateCommand)) {
+        const QByteArray token = line.mid(ActivateCommand.size());
+        if (IsToken(token))
+            socket->setProperty(TokenProperty, QString::fromLatin1(token));
+        return;
+    }
     if (line == FrontCommand) {
-        emit ComeToFrontRequested();
+        const QString token = socket->property(TokenProperty).toString();
+        socket->setProperty(TokenProperty, QVariant());
+        emit ComeToFrontRequested(token);
         return;
     }
     if (!line.startsWith(OpenCommand))

@@ -10,10 +10,14 @@ struct SecondStartRequest
 {
     bool ComeToFront = false;
     QString File; // absolute; empty when none was named
+    // The launcher's token (XDG_ACTIVATION_TOKEN), without which a Wayland compositor does not
+    // let the running player's window come to the front; empty when there is none.
+    QString ActivationToken;
 };
 
 // The way from a second start to the running player: a local socket beside the instance lock,
 // open to the same user only. A request is a few lines of UTF-8, one command each:
+//   activate <token>  the activation token for the "front" that follows (printable ASCII)
 //   front             come to the front
 //   open <file URL>   play the file (percent-encoded, so any file name fits on the line)
 // The running player ignores lines it does not know, so a newer program can send more.
@@ -39,13 +43,14 @@ public:
     static constexpr int MaxLineLength = 16384;
 
 signals:
-    void ComeToFrontRequested();
+    // activationToken is empty when the second start had none.
+    void ComeToFrontRequested(const QString &activationToken);
     void FileHandedOver(const QString &path);
 
 private:
     void Accept();
     void ReadLines(class QLocalSocket *socket);
-    void Obey(const QByteArray &line);
+    void Obey(class QLocalSocket *socket, const QByteArray &line);
 
     QLocalServer m_server;
 };

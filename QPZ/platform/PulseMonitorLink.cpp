@@ -5,16 +5,25 @@
 #include <pulse/error.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <limits>
 
 namespace {
 
-// Without a server, or after it went away, the capture tries again this often, so a server
-// that starts late or restarts (a PipeWire update, a user's restart) is picked up without
-// restarting the player.
-constexpr auto ReconnectInterval = std::chrono::seconds(1);
+// Without a server, after it went away, or with a server that has nothing to capture, the
+// capture tries again while an audio entry wants it: first after this, then after twice as long
+// as the time before, up to the longest. So a server that starts late or restarts (a PipeWire
+// update, a user's restart) is picked up without restarting the player, and a machine without
+// one does not build a client every second for nothing.
+constexpr std::chrono::milliseconds FirstReconnectDelay = std::chrono::seconds(1);
+constexpr std::chrono::milliseconds LongestReconnectDelay = std::chrono::seconds(16);
+
+// How long a stream just opened may wait for its first samples. An output renders ahead by up
+// to its buffer, two seconds by default, and its monitor gets nothing until the next step: a
+// player that keeps the default (paplay, music players that save power) leaves a new capture
+// without samples for most of that time. The capture asks for short steps, which the output
+// takes from its next step on.
+constexpr auto FirstSamplesWait = std::chrono::milliseconds(2500);
 
 bool ServerUnreachable(int error)
 {
@@ -48,13 +57,13 @@ AudioLinkResult PulseMonitorLink::Install()
 {
     if (m_thread.joinable())
         return AudioLinkResult::Installed;
-    auto session = std::make_unique<Session>(*this);
     int error = 0;
+    auto session = OpenSession(&error);
     AudioLinkResult result = AudioLinkResult::Installed;
-    if (!session->Open(&error)) {
-        session.reset();
-        result = ServerUnreachable(error) ? AudioLinkResult::NotInstalled : AudioLinkResult::Failed;
-    }
+    if (!session)
+        result = ServerUnreachable(error) ? AudioLinkResult::NotInstalled
+            : error == PA_ERR_NOENTITY    ? AudioLinkResult::NoSource
+                                          : AudioLinkResult::Failed;
     // The capture thread also starts without a connection and keeps trying, so a player started
     // before the sound server (at boot, before the user logs in) captures once it is there.
     m_thread = std::jthread([this, first = std::move(session)](std::stop_token stop) mutable {
@@ -63,28 +72,41 @@ AudioLinkResult PulseMonitorLink::Install()
     return result;
 }
 
+std::unique_ptr<PulseMonitorLink::Session> PulseMonitorLink::OpenSession(int *error)
+{
+    ++m_connectAttempts;
+    auto session = std::make_unique<Session>(*this);
+    if (!session->Open(error))
+        session.reset();
+    return session;
+}
+
 void PulseMonitorLink::Capture(std::stop_token stop, std::unique_ptr<Session> session)
 {
-    std::mutex mutex;
-    std::condition_variable_any stopped;
+    auto delay = FirstReconnectDelay;
     while (!stop.stop_requested()) {
         if (session) {
             session->Run(stop);
             session.reset();
-            continue;
+            delay = FirstReconnectDelay;
         }
-        {
-            // Sleeps until the next attempt, or until the owner asks the thread to end.
-            std::unique_lock lock(mutex);
-            stopped.wait_for(lock, stop, ReconnectInterval, [] { return false; });
-        }
-        if (stop.stop_requested())
+        if (!AwaitReconnect(stop, std::chrono::steady_clock::now() + delay))
             break;
-        auto next = std::make_unique<Session>(*this);
         int error = 0;
-        if (next->Open(&error))
-            session = std::move(next);
+        session = OpenSession(&error);
+        if (!session)
+            delay = std::min(delay * 2, LongestReconnectDelay);
     }
+}
+
+bool PulseMonitorLink::AwaitReconnect(std::stop_token stop,
+                                      std::chrono::steady_clock::time_point due)
+{
+    std::unique_lock lock(m_loopMutex);
+    // Sleeps until the attempt is due, then for as long as no audio entry wants the capture;
+    // WakeCapture ends the second wait, the owner's stop request both.
+    m_noSessionWake.wait_until(lock, stop, due, [] { return false; });
+    return m_noSessionWake.wait(lock, stop, [this] { return CaptureWanted(); });
 }
 
 void PulseMonitorLink::KeepCapturing()
@@ -117,6 +139,7 @@ std::chrono::milliseconds PulseMonitorLink::UntilCaptureEnds() const
 
 void PulseMonitorLink::SetCapturing(bool capturing)
 {
+    m_openedNs = SteadyNs();
     m_capturing = capturing;
     // Opened or closed, the stream starts from silence: nothing heard before is carried over,
     // and a display that asks meanwhile sees no analysis rather than an old one.
@@ -129,6 +152,7 @@ void PulseMonitorLink::WakeCapture()
     const std::lock_guard lock(m_loopMutex);
     if (m_loopToWake)
         pa_mainloop_wakeup(m_loopToWake);
+    m_noSessionWake.notify_all();
 }
 
 void PulseMonitorLink::SetLoopToWake(pa_mainloop *loop)
@@ -182,4 +206,12 @@ bool PulseMonitorLink::CarriesSound()
 bool PulseMonitorLink::AnalysedWithin(std::chrono::milliseconds maxAge)
 {
     return std::chrono::steady_clock::now() - m_analysis.Newest().Made < maxAge;
+}
+
+bool PulseMonitorLink::AwaitingFirstAnalysis()
+{
+    const auto openedAgo = std::chrono::nanoseconds(SteadyNs() - m_openedNs);
+    const bool analysedSinceOpened
+        = m_analysis.Newest().Made != std::chrono::steady_clock::time_point {};
+    return m_capturing && !analysedSinceOpened && openedAgo < FirstSamplesWait;
 }

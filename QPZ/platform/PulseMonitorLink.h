@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -41,14 +42,22 @@ public:
     qint16 Vu(int Channel) override;
     bool CarriesSound() override;
     bool AnalysedWithin(std::chrono::milliseconds maxAge) override;
+    bool AwaitingFirstAnalysis() override;
 
     // Blocks analysed so far, for measurements.
     quint64 BlocksAnalysed() { return m_analysis.Newest().Sequence; }
+    // Connections to the server begun so far, the first one at Install included.
+    int ConnectAttempts() const { return m_connectAttempts; }
 
     class Session; // one connection to the server, with the recording stream while it runs
 
 private:
+    // A new connection to the server; none when it fails, with the server's error code.
+    std::unique_ptr<Session> OpenSession(int *error);
     void Capture(std::stop_token stop, std::unique_ptr<Session> session);
+    // Capture thread without a connection: waits until the next attempt is due and the
+    // capture is wanted; false on the stop request.
+    bool AwaitReconnect(std::stop_token stop, std::chrono::steady_clock::time_point due);
     // Capture thread: whether a display or the check wants the capture now, and how long an
     // unwanted capture may still wait before it ends.
     bool CaptureWanted() const;
@@ -68,10 +77,13 @@ private:
     // Written by the GUI thread, read by the capture thread.
     std::atomic<qint64> m_lastShownNs;
     std::atomic<bool> m_checking = false;
-    // Written by the capture thread: a recording stream is open or being opened.
+    // Written by the capture thread: a recording stream is open or being opened, and since when.
     std::atomic<bool> m_capturing = false;
+    std::atomic<qint64> m_openedNs = 0;
+    std::atomic<int> m_connectAttempts = 0;
     std::mutex m_loopMutex;
     pa_mainloop *m_loopToWake = nullptr; // guarded by m_loopMutex
+    std::condition_variable_any m_noSessionWake; // waited on with m_loopMutex
     // Capture thread: the block being collected, 32-bit float samples, and the gains.
     std::array<char, BlockFrames * AudioAnalysis::Channels * sizeof(float)> m_block {};
     size_t m_blockFill = 0;

@@ -6,7 +6,10 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-TrayIcon::TrayIcon(QObject *parent) : QObject(parent) { }
+TrayIcon::TrayIcon(QObject *parent) : QObject(parent)
+{
+    connect(&m_host, &TrayHostWatch::AvailableChanged, this, &TrayIcon::HostAvailabilityChanged);
+}
 
 TrayIcon::~TrayIcon()
 {
@@ -35,13 +38,16 @@ bool TrayIcon::AddTrayIcon(QWidget *window, const QString &tip, bool noHide)
     m_icon = new QSystemTrayIcon(icon, this);
     m_icon->setObjectName(QStringLiteral("picTray"));
     m_icon->setToolTip(tip);
-    // A left double click shows the window; single clicks and the context click do nothing.
+    // A left double click shows the window, and so does a StatusNotifierItem host's activate,
+    // which Qt reports as a single click; other clicks do nothing.
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick)
+                if (reason == QSystemTrayIcon::DoubleClick
+                    || (reason == QSystemTrayIcon::Trigger && m_host.IsStatusNotifierHost()))
                     ShowWindow();
             });
     m_icon->show();
+    m_host.Start();
     return true;
 }
 
@@ -57,6 +63,17 @@ void TrayIcon::RemoveTrayIcon()
 bool TrayIcon::IsShown() const
 {
     return m_icon && m_icon->isVisible();
+}
+
+void TrayIcon::HostAvailabilityChanged(bool available)
+{
+    if (!m_icon)
+        return;
+    if (!available && m_window && !m_window->isVisible()) {
+        DebugLog(QStringLiteral("The notification area went: the main window is shown"));
+        ShowWindow();
+    }
+    emit HostAvailableChanged(available);
 }
 
 void TrayIcon::ShowWindow()

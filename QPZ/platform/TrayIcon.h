@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TrayHostWatch.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -7,8 +9,11 @@ class QSystemTrayIcon;
 class QWidget;
 
 // The player's icon in the notification area, its usual face: the main window hides at start-up
-// and a double click on the icon brings it back. Where the desktop has no notification area
-// (a bare X server), the window stays on screen instead, so that it can always be reached.
+// and a double click on the icon brings it back. A StatusNotifierItem host knows no double
+// click: its "activate" (a click there) does the same, while a single click in an XEmbed tray
+// still does nothing. Where the desktop has no notification area (a bare X server), the window
+// stays on screen instead, and a hidden window comes back when the notification area goes, so
+// that it can always be reached.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -29,7 +34,15 @@ public:
     // click on the icon does.
     void ShowWindow();
 
+signals:
+    // The notification area went (the window is shown then) or came back: while it is gone,
+    // the window must not hide into it.
+    void HostAvailableChanged(bool available);
+
 private:
+    void HostAvailabilityChanged(bool available);
+
+    TrayHostWatch m_host;
     QPointer<QWidget> m_window;
     QSystemTrayIcon *m_icon = nullptr;
 };

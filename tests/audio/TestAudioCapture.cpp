@@ -41,11 +41,30 @@ struct LinkInUse
     ~LinkInUse() { SetAudioLink(nullptr); }
 };
 
+// A link that found nothing to capture at Install: it does not try again while nothing wants the
+// capture, tries soon once the check wants it, and waits longer after that failure than after
+// the first. The waits are only bounded from below, which a loaded machine cannot break.
+void VerifyBackOff(PulseMonitorLink &link)
+{
+    QTest::qWait(2500);
+    QCOMPARE(link.ConnectAttempts(), 1);
+    // The second attempt comes after this, and the third two seconds after the second.
+    QElapsedTimer sinceWanted;
+    sinceWanted.start();
+    link.SetChecking(true);
+    QTRY_COMPARE_WITH_TIMEOUT(link.ConnectAttempts(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.ConnectAttempts(), 3, 10000);
+    QVERIFY2(sinceWanted.elapsed() >= 1900, qPrintable(QString::number(sinceWanted.elapsed())));
+    link.SetChecking(false);
+}
+
 const QStringList MarksOnly
     = { "X.................", "X.................", "X.................", "XXX...............",
         "XX................", "X.X...............", "XX................", "X.X..............." };
 
 } // namespace
+
+Q_DECLARE_METATYPE(PrivatePulse::Server)
 
 class TestAudioCapture : public QObject
 {
@@ -58,23 +77,30 @@ private slots:
         SpectrumLevels.fill(0);
     }
 
+    // Nothing to capture: start-up names the reason, and the capture tries again only while
+    // an audio entry wants it, and less often after each failure.
     void noServerAndNoSource()
     {
-        // Nobody listens at the address: no sound server, the first start-up message.
         PulseMonitorLink nowhere(QByteArrayLiteral("unix:/nonexistent/qpz/native"));
         QCOMPARE(nowhere.Install(), AudioLinkResult::NotInstalled);
         QVERIFY(nowhere.Spectrum(0).size() == 576);
         QCOMPARE(nowhere.Vu(0), qint16(0));
         QVERIFY(!nowhere.CarriesSound());
+        VerifyBackOff(nowhere);
+        if (QTest::currentTestFailed())
+            return;
 
         if (!PrivatePulse::Available())
             QSKIP("no pulseaudio program here: the capture needs a PulseAudio server");
         PrivatePulse pulse;
         QString error;
-        QVERIFY2(pulse.Start(&error), qPrintable(error));
-        // A server that cannot capture what is asked: the second message.
+        QVERIFY2(pulse.Start(&error, PrivatePulse::Output::None), qPrintable(error));
+        // A server without any output has no monitor to capture.
+        PulseMonitorLink noOutput(pulse.Address().toUtf8());
+        QCOMPARE(noOutput.Install(), AudioLinkResult::NoSource);
+        VerifyBackOff(noOutput);
         PulseMonitorLink noSource(pulse.Address().toUtf8(), QByteArrayLiteral("no.such.source"));
-        QCOMPARE(noSource.Install(), AudioLinkResult::Failed);
+        QCOMPARE(noSource.Install(), AudioLinkResult::NoSource);
     }
 
     void serverStartedAfterTheLink()
@@ -201,6 +227,44 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pulse.RecordStreams(), 0, 20000);
         QVERIFY(!MediaPlayerPlaying());
         QTRY_COMPARE_WITH_TIMEOUT(pulse.RecordStreams(), 0, 20000);
+    }
+
+    // A player that keeps the server's default buffer lets PulseAudio's output render seconds
+    // ahead, so a capture that opens meanwhile gets its first samples only with the next step.
+    // The check waits for them rather than take the music for silence, and logs what it
+    // decided. PipeWire renders in short steps anyway; the check must find the music there too.
+    void firstSamplesOfALongBuffer_data()
+    {
+        QTest::addColumn<PrivatePulse::Server>("server");
+        QTest::newRow("PulseAudio") << PrivatePulse::Server::PulseAudio;
+        QTest::newRow("PipeWire") << PrivatePulse::Server::PipeWire;
+    }
+    void firstSamplesOfALongBuffer()
+    {
+        QFETCH(PrivatePulse::Server, server);
+        if (!PrivatePulse::Available(server))
+            QSKIP("the sound server's programs are not installed here");
+        PrivatePulse pulse(server);
+        QString error;
+        QVERIFY2(pulse.Start(&error), qPrintable(error));
+        const QString tone
+            = pulse.MakeSound("tone", { "synth", "60", "sine", "440", "gain", "-6" });
+        QVERIFY2(!tone.isEmpty(), "sox made no tone");
+        PulseMonitorLink link(pulse.Address().toUtf8());
+        QCOMPARE(link.Install(), AudioLinkResult::Installed);
+        const LinkInUse inUse(link);
+
+        auto player = pulse.Play(tone, PrivatePulse::Buffer::PlayersOwn);
+        QTRY_COMPARE_WITH_TIMEOUT(pulse.PlaybackStreams(), 1, 10000);
+        // Well inside the output's first step of two seconds.
+        QTest::qWait(300);
+        const RecordingLog log;
+        QVERIFY(MediaPlayerPlaying());
+        QVERIFY(!LitColumns().empty());
+        QVERIFY2(log.Lines.size() == 1
+                     && log.Lines[0].startsWith("Audio check: no media player, the output is "
+                                                "sounding"),
+                 qPrintable(log.Lines.join('\n')));
     }
 
     // The same music lights about as many pixels at every volume of the desktop's slider.

@@ -20,6 +20,7 @@ public:
     qint16 Vu(int Channel) override { return Channel == 0 || Channel == 1 ? Levels[Channel] : 0; }
     bool CarriesSound() override { return Sound; }
     bool AnalysedWithin(std::chrono::milliseconds) override { return Fresh; }
+    bool AwaitingFirstAnalysis() override { return false; }
 
     AudioLinkResult InstallResult = AudioLinkResult::Installed;
     std::vector<quint8> Bands;

@@ -40,6 +40,24 @@ std::vector<quint8> FirstColumnBands(int level)
     return bands;
 }
 
+// Media players that answer at once what the test sets; asked while they live.
+class AnsweringMediaPlayers : public MediaPlayers
+{
+public:
+    explicit AnsweringMediaPlayers(std::optional<bool> answer) : m_answer(answer)
+    {
+        SetMediaPlayers(this);
+    }
+    ~AnsweringMediaPlayers() override { SetMediaPlayers(nullptr); }
+
+    void Ask() override { }
+    bool Answered() const override { return true; }
+    std::optional<bool> Playing() const override { return m_answer; }
+
+private:
+    std::optional<bool> m_answer;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<bool>)
@@ -56,7 +74,6 @@ private slots:
         CurrentFrame.Clear();
         StopPlaylist = AbortItem = NextRequested = NextMovieRequested = StopEntry = false;
         TransitionPending = false;
-        SetMediaPlayerQuery({});
     }
 
     void vuMeterFrames_data()
@@ -250,7 +267,7 @@ private slots:
         link.Sound = sound;
         link.Levels = { 30000, 30000 };
         link.Bands.assign(576, 255);
-        SetMediaPlayerQuery([mediaPlayer] { return mediaPlayer; });
+        const AnsweringMediaPlayers players(mediaPlayer);
         simulation.OnFrame = [](const LedFrame &) { AbortItem = true; };
 
         QCOMPARE(PlayEntry(name, QStringLiteral("10"), 1, 0, TransitionNone), plays);

@@ -6,10 +6,10 @@
 #include "config/SettingsStore.h"
 #include "gui/frmConfig.h"
 #include "log/UserMessages.h"
-#include "net/GalleryWeb.h"
-#include "net/LedInputSettings.h"
 #include "mqtt/MqttSettings.h"
 #include "mqtt/MqttStatus.h"
+#include "net/GalleryWeb.h"
+#include "net/LedInputSettings.h"
 #include "shell/ApplyConfig.h"
 #include "timing/RealtimeTimingSetting.h"
 #include "web/WebSettings.h"
@@ -293,14 +293,20 @@ void TestConfigDialog::ledInputTabKeepsItsSettingsInTheStore()
     Find<QSpinBox>(&dialog, "txtLedInputE131Universe")->setValue(7);
     Find<QSpinBox>(&dialog, "txtLedInputDdpStartChannel")->setValue(1201);
     Find<QSpinBox>(&dialog, "txtLedInputArtNetUniverse")->setValue(0x0539);
-    Find<QDoubleSpinBox>(&dialog, "txtLedInputTakeoverTimeout")->setValue(2.5);
+    Find<QDoubleSpinBox>(&dialog, "txtLedInputTakeoverTimeout")->setValue(0);
+    // The machine's interfaces are offered beside the system's choice.
+    auto *interfaces = Find<QComboBox>(&dialog, "cmbLedInputInterface");
+    QCOMPARE(interfaces->currentText(), "automatisch");
+    QVERIFY(interfaces->findText("lo") > 0);
+    interfaces->setCurrentText("lo");
     Click(&dialog, "cmdApply");
     LedInputSettings expected = stored;
     expected.E131 = true;
     expected.E131Universe = 7;
     expected.DdpStartChannel = 1201;
     expected.ArtNetUniverse = 0x0539;
-    expected.TakeoverTimeoutMs = 2500;
+    expected.TakeoverTimeoutMs = 0;
+    expected.Interface = QStringLiteral("lo");
     QCOMPARE(LoadLedInputSettings(), expected);
 }
 
@@ -385,6 +391,10 @@ void TestConfigDialog::mqttTabKeepsItsSettingsAndShowsTheStatus()
     Find<QCheckBox>(&dialog, "chkMqttTls")->setChecked(true);
     Find<QLineEdit>(&dialog, "txtMqttPassword")->setText(QStringLiteral(" geheim"));
     Find<QCheckBox>(&dialog, "chkMqttDiscovery")->setChecked(false);
+    // A picture every 10 s unless set; 0 sends none.
+    auto *pictureInterval = Find<QSpinBox>(&dialog, "txtMqttPictureInterval");
+    QCOMPARE(pictureInterval->value(), 10);
+    pictureInterval->setValue(0);
     Click(&dialog, "cmdApply");
     QVERIFY(m_hookCalls.contains(QStringLiteral("mqtt broker.local:8883 on")));
     MqttSettings expected;
@@ -393,6 +403,7 @@ void TestConfigDialog::mqttTabKeepsItsSettingsAndShowsTheStatus()
     expected.Tls = true;
     expected.Password = QStringLiteral(" geheim");
     expected.Discovery = false;
+    expected.PictureInterval = 0;
     QCOMPARE(MqttSettings::Load(), expected);
 
     auto *status = Find<QLabel>(&dialog, "lblMqttStatus");

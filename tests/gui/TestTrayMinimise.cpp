@@ -1,6 +1,7 @@
 // Minimising the main window into the tray on a real X desktop (openbox with trayer under
-// xvfb-run): no window of the player stays on the screen, and a double click on the icon
-// brings the window back, for good. Offscreen, Qt plays the window manager itself, which hides
+// xvfb-run): no window of the player stays on the screen, a double click on the icon brings
+// the window back, for good, and a single click does not; when the tray goes, so does the
+// hiding. Offscreen, Qt plays the window manager itself, which hides
 // the faults this is about.
 
 #include "X11Desktop.h"
@@ -12,6 +13,7 @@
 #include "playlists/PlaylistModel.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -34,6 +36,8 @@ private slots:
     void cleanup();
     void minimisingHidesIntoTheTrayAndTheIconRestores_data();
     void minimisingHidesIntoTheTrayAndTheIconRestores();
+    // Ends the tray: it runs last.
+    void trayEndingShowsTheHiddenWindow();
 
 private:
     // The tray icon's own window, which takes its clicks.
@@ -132,6 +136,10 @@ void TestTrayMinimise::minimisingHidesIntoTheTrayAndTheIconRestores()
 
     QWidget *icon = TrayIconWindow();
     QVERIFY(icon);
+    // A single click in an XEmbed tray (where a double click can be made) leaves it hidden.
+    QTest::mouseClick(icon, Qt::LeftButton);
+    QVERIFY(m_desktop->SyncWithWindowManager());
+    QVERIFY(!m_window->isVisible());
     QTest::mouseDClick(icon, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(m_desktop->IsViewable(m_window->winId()), DesktopTimeoutMs);
     QVERIFY(QTest::qWaitForWindowExposed(&*m_window, DesktopTimeoutMs));
@@ -143,6 +151,19 @@ void TestTrayMinimise::minimisingHidesIntoTheTrayAndTheIconRestores()
 
     // Minimising works again after the window came back.
     Minimise(byWindowManager);
+}
+
+void TestTrayMinimise::trayEndingShowsTheHiddenWindow()
+{
+    QSignalSpy hostChanges(&*m_tray, &TrayIcon::HostAvailableChanged);
+    Minimise(false);
+    if (QTest::currentTestFailed())
+        return;
+    m_desktop->StopTray();
+    QTRY_VERIFY_WITH_TIMEOUT(m_desktop->IsViewable(m_window->winId()), DesktopTimeoutMs);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(hostChanges.size(), 1);
+    QCOMPARE(hostChanges.at(0).at(0).toBool(), false);
 }
 
 QTEST_MAIN(TestTrayMinimise)

@@ -122,6 +122,11 @@ void X11Desktop::SendToRoot(xcb_window_t window, xcb_atom_t type, quint32 data0)
     xcb_flush(m_connection);
 }
 
+void X11Desktop::StopTray()
+{
+    Stop(m_tray);
+}
+
 void X11Desktop::RequestIconify(WId window) const
 {
     SendToRoot(xcb_window_t(window), Atom("WM_CHANGE_STATE"), IconicState);

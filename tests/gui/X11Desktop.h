@@ -27,6 +27,8 @@ public:
     // Returns once the window manager has handled everything sent to it before (a request it
     // answers on a window of its own); false when it did not answer in time.
     bool SyncWithWindowManager() const;
+    // Ends the notification area, as a panel that quits or crashes.
+    void StopTray();
 
 private:
     xcb_atom_t Atom(const char *name) const;

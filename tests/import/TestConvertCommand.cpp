@@ -2,6 +2,7 @@
 // with the expected frames and times (read back with the movie loader); bad input ends with a
 // message and no movie; wrong use is told apart by the exit status.
 
+#include "FreePorts.h"
 #include "HostileFiles.h"
 #include "ImportMedia.h"
 
@@ -39,6 +40,23 @@ QString Column(int lit)
     return columns;
 }
 
+// Whether a UDP socket of this machine is bound to the port (on any address).
+bool UdpPortBound(quint16 port)
+{
+    const QByteArray hexPort = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const char *table : { "/proc/net/udp", "/proc/net/udp6" }) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : file.readAll().split('\n').mid(1)) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 1 && fields[1].endsWith(hexPort))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class TestConvertCommand : public QObject
@@ -55,6 +73,7 @@ private slots:
     void wrongUseIsStatus2_data();
     void wrongUseIsStatus2();
     void replacesOnlyWhenForced();
+    void streamDescriptionOpensNoPort();
 
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
@@ -319,6 +338,32 @@ void TestConvertCommand::replacesOnlyWhenForced()
     QCOMPARE(GetMovieName(output), std::optional<QString>("Drei Bilder"));
     QCOMPARE(QDir(m_dir.path()).entryList({ ".*.import*" }, QDir::Files | QDir::Hidden),
              QStringList());
+}
+
+
+void TestConvertCommand::streamDescriptionOpensNoPort()
+{
+    // A session description for RTP on a free port, named as a picture: libavformat would
+    // listen there for the stream it describes.
+    const quint16 port = FreeUdpPort() & ~1;
+    QFile description(Path("stream.gif"));
+    QVERIFY(description.open(QIODevice::WriteOnly));
+    description.write("v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=x\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                      "m=video " + QByteArray::number(port) + " RTP/AVP 96\r\n"
+                      "a=rtpmap:96 H264/90000\r\n");
+    description.close();
+    QTemporaryDir out;
+    QProcess command;
+    command.start(QStringLiteral(QPZ_BIN_DIR "/qpz-convert"),
+                  { Path("stream.gif"), out.filePath("out.qlm") });
+    QVERIFY(command.waitForStarted());
+    bool listened = false;
+    while (!command.waitForFinished(20))
+        listened = listened || UdpPortBound(port) || UdpPortBound(port + 1);
+    QVERIFY2(!listened, "the converter listened on the port of the description");
+    QCOMPARE(command.exitCode(), 1);
+    QVERIFY2(command.readAllStandardError().contains("Weder Bild"), "told as unreadable");
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestConvertCommand)

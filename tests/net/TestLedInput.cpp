@@ -5,16 +5,21 @@
 #include "FreePorts.h"
 #include "LedNet/LedPackets.h"
 #include "net/DatagramBatchReader.h"
+#include "net/LedArtPollReply.h"
 #include "net/LedInputSettings.h"
+#include "net/LedRefusals.h"
 #include "net/UdpFrameInput.h"
 #include "timing/FrameTimingReport.h"
 
+#include <QElapsedTimer>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUdpSocket>
+#include <QtEndian>
 #include <QtTest>
 
 #include <optional>
@@ -72,6 +77,30 @@ QByteArray CaptureOf(const QByteArray &payload, quint32 source, quint32 destinat
         << quint32(65535) << quint32(101); // LINKTYPE_RAW
     out << quint32(0) << quint32(0) << quint32(packet.size()) << quint32(packet.size());
     return file + packet;
+}
+
+// The interfaces on which this machine has joined the IPv4 multicast group, as the kernel lists
+// them.
+QStringList InterfacesJoined(const QHostAddress &group)
+{
+    QFile table(QStringLiteral("/proc/net/igmp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    // Groups are listed under their interface's line, in hex of the address in memory order.
+    const quint32 address = group.toIPv4Address();
+    const QByteArray hex
+        = QByteArray::number(qToBigEndian(address), 16).toUpper().rightJustified(8, '0');
+    QStringList interfaces;
+    QString current;
+    // Read whole: a file of /proc tells no size, so it is at its end until read.
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 2 && fields[2] == ":")
+            current = QString::fromLatin1(fields[1]);
+        else if (!fields.isEmpty() && fields[0] == hex)
+            interfaces << current;
+    }
+    return interfaces;
 }
 
 // The player as a producer of its own: a frame of one pixel, delivered as every producer does.
@@ -217,26 +246,40 @@ private slots:
         QCOMPARE(reply.senderPort(), m_settings.ArtNetPort);
 
         QTemporaryDir dir;
-        QFile capture(dir.filePath("reply.pcap"));
-        QVERIFY(capture.open(QIODevice::WriteOnly));
-        capture.write(CaptureOf(reply.data(), QHostAddress(QHostAddress::LocalHost).toIPv4Address(),
-                                pollerAddress.toIPv4Address(), m_settings.ArtNetPort, 6454));
-        capture.close();
-        QProcess dissector;
-        dissector.start(tshark, { "-r", capture.fileName(),
-                                  "-T", "fields",
-                                  "-E", "separator=|",
-                                  "-e", "artnet.header.opcode",
-                                  "-e", "artnet.poll_reply.short_name",
-                                  "-e", "artnet.poll_reply.ip_address",
-                                  "-e", "artnet.poll_reply.port_nr",
-                                  "-e", "artnet.poll_reply.num_ports",
-                                  "-e", "artnet.poll_reply.swout_1_universe",
-                                  "-e", "_ws.malformed",
-                                  "-e", "_ws.expert" });
-        QVERIFY(dissector.waitForFinished(60000));
-        QCOMPARE(QString::fromUtf8(dissector.readAllStandardOutput()).trimmed(),
-                 QStringLiteral("0x2100|QPZ|127.0.0.1|6454|1|1337||"));
+        const auto dissect = [&](const QByteArray &payload) {
+            QFile capture(dir.filePath("reply.pcap"));
+            capture.open(QIODevice::WriteOnly);
+            capture.write(CaptureOf(payload, QHostAddress(QHostAddress::LocalHost).toIPv4Address(),
+                                    pollerAddress.toIPv4Address(), m_settings.ArtNetPort, 6454));
+            capture.close();
+            QProcess dissector;
+            dissector.start(tshark, { "-r", capture.fileName(),
+                                      "-T", "fields",
+                                      "-E", "separator=|",
+                                      "-e", "artnet.header.opcode",
+                                      "-e", "artnet.poll_reply.short_name",
+                                      "-e", "artnet.poll_reply.ip_address",
+                                      "-e", "artnet.poll_reply.port_nr",
+                                      "-e", "artnet.poll_reply.num_ports",
+                                      "-e", "artnet.poll_reply.netswitch",
+                                      "-e", "artnet.poll_reply.subswitch",
+                                      "-e", "artnet.poll_reply.swout_1",
+                                      "-e", "artnet.poll_reply.swout_1_universe",
+                                      "-e", "artnet.poll_reply.mac",
+                                      "-e", "_ws.malformed",
+                                      "-e", "_ws.expert" });
+            dissector.waitForFinished(60000);
+            return QString::fromUtf8(dissector.readAllStandardOutput()).trimmed();
+        };
+        // SwOut is the port address's low byte, sub-net included (0x39 for 0x0539), and the
+        // MAC is the interface's: loopback's zeros here, a card's own where given one.
+        QCOMPARE(
+            dissect(reply.data()),
+            QStringLiteral("0x2100|QPZ|127.0.0.1|6454|1|0x05|0x03|0x39|1337|00:00:00:00:00:00||"));
+        QCOMPARE(dissect(BuildArtPollReply(QHostAddress(QStringLiteral("192.168.7.20")),
+                                           QStringLiteral("02:42:AC:11:00:02"), 0x0539)),
+                 QStringLiteral(
+                     "0x2100|QPZ|192.168.7.20|6454|1|0x05|0x03|0x39|1337|02:42:ac:11:00:02||"));
     }
 
     // The player as one prop among many: its window starts at the DDP start channel of the
@@ -341,6 +384,7 @@ private slots:
 
     void withoutTimeOutTheInputKeepsTheDisplay()
     {
+        m_settings.TakeoverTimeoutMs = 0; // "never"
         SaveLedInputSettings(m_settings);
         RecordingSimulation simulation;
         RecordingStatus status;
@@ -356,6 +400,170 @@ private slots:
         QCOMPARE(simulation.Frames.size(), size_t(1));
         QCOMPARE(status.Lines.size(), 1);
         QVERIFY(!UdpInputHandedBack);
+    }
+
+    // E1.31 joins its group on the interface chosen, not the default route's, frames sent
+    // there arrive, and the group is left on that interface again.
+    void e131JoinsOnTheChosenInterface()
+    {
+        constexpr quint16 Universe = 4712;
+        const QHostAddress group = E131MulticastGroup(Universe);
+        m_settings.E131 = true;
+        m_settings.E131Multicast = true;
+        m_settings.E131Universe = Universe;
+        m_settings.Interface = QStringLiteral("lo");
+        RecordingSimulation simulation;
+        {
+            UdpFrameInput input;
+            input.ApplyLedInputSettings(m_settings);
+            QCOMPARE(InterfacesJoined(group), QStringList("lo"));
+
+            QUdpSocket sender;
+            QVERIFY(sender.bind(QHostAddress::AnyIPv4, 0));
+            sender.setMulticastInterface(QNetworkInterface::interfaceFromName("lo"));
+            E131Header header;
+            header.Universe = Universe;
+            QByteArray packet;
+            BuildE131Packet(Corners, Orange, header, packet);
+            sender.writeDatagram(packet, group, m_settings.E131Port);
+            QTRY_COMPARE(simulation.Frames.size(), size_t(1));
+
+            // Multicast switched off leaves the group.
+            m_settings.E131Multicast = false;
+            input.ApplyLedInputSettings(m_settings);
+            QCOMPARE(InterfacesJoined(group), QStringList());
+        }
+        QCOMPARE(InterfacesJoined(group), QStringList());
+    }
+
+    // Refused packets are counted by reason for "stats", and with "-debug" the first of each
+    // reason is logged with the protocol and the sender; the next of the same reason within
+    // the minute only counts.
+    void countsRefusedPacketsByReason()
+    {
+        m_settings.Ddp = m_settings.E131 = m_settings.ArtNet = true;
+        m_settings.E131Universe = 258;
+        RecordingSimulation simulation;
+        RecordingLog log;
+        ResetLedRefusals();
+        UdpFrameInput input;
+        input.ApplyLedInputSettings(m_settings);
+        E131Header header;
+        header.Universe = 7;
+        QByteArray otherUniverse, badStartCode, ddp, artDmx;
+        BuildE131Packet(Corners, Orange, header, otherUniverse);
+        header.Universe = 258;
+        BuildE131Packet(Corners, Orange, header, badStartCode);
+        badStartCode[125] = char(0xDD);
+        BuildDdpPacket(Corners, Orange, 1, ddp);
+        BuildArtDmxPacket(Corners, Orange, { 1, 0, 0, 0 }, artDmx);
+        QUdpSocket sender;
+        const auto send = [&](const QByteArray &packet, quint16 port) {
+            sender.writeDatagram(packet, QHostAddress::LocalHost, port);
+        };
+        send(otherUniverse, m_settings.E131Port);
+        send(otherUniverse, m_settings.E131Port);
+        send(badStartCode, m_settings.E131Port);
+        send(ddp.left(ddp.size() - 1), m_settings.DdpPort);
+        send(QByteArray("Art-Net\0", 8) + QByteArray::fromHex("0050000D"), m_settings.ArtNetPort);
+        send(artDmx, m_settings.ArtNetPort); // universe 0: taken
+        QTRY_COMPARE(simulation.Frames.size(), size_t(1));
+        // Each protocol has its own socket, read in no set order.
+        QTRY_COMPARE(LedRefusalReport(),
+                     "LED input refused: 2 wrong universe, 1 too short, "
+                     "1 bad start code, 1 bad header");
+        QStringList logged = log.Lines.filter("LED input refused");
+        logged.sort();
+        QCOMPARE(
+            logged,
+            QStringList({ "LED input refused a packet (bad header): Art-Net from 127.0.0.1",
+                          "LED input refused a packet (bad start code): E1.31 from 127.0.0.1",
+                          "LED input refused a packet (too short): DDP from 127.0.0.1",
+                          "LED input refused a packet (wrong universe): E1.31 from 127.0.0.1" }));
+        ResetLedRefusals();
+    }
+
+    // Unless told otherwise, an input that falls silent hands the display back after E1.31's
+    // source-loss time, as receivers of these protocols drop a silent source.
+    void handsBackAfterTheSourceLossTimeByDefault()
+    {
+        const QTemporaryDir emptyStore;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, emptyStore.path());
+        QCOMPARE(LoadLedInputSettings().TakeoverTimeoutMs, 2500);
+        RecordingSimulation simulation;
+        RecordingStatus status;
+        UdpFrameInput input;
+        const quint16 port = FreeUdpPort();
+        input.Bind(port);
+        input.FollowInputMode();
+        QUdpSocket sender;
+        QElapsedTimer silent;
+        sender.writeDatagram(QlPacket(Corners), QHostAddress::LocalHost, port);
+        QTRY_COMPARE(simulation.Frames.size(), size_t(1));
+        silent.start();
+        Produce(5, 5);
+        QTRY_COMPARE_WITH_TIMEOUT(status.Lines.size(), 2, 20000);
+        QVERIFY(silent.elapsed() >= 2400);
+        QCOMPARE(status.Lines[1], "UDP input: no frames for 2.5 s, playlist resumed");
+        QVERIFY(simulation.Frames.back() == Lit({ { 5, 5 } }));
+    }
+
+    // The last E1.31 source that ends its stream hands the display back at once, even where
+    // silence never would; a source that ends while another still sends does not.
+    void e131StreamEndHandsBackAtOnce()
+    {
+        m_settings.E131 = true;
+        m_settings.TakeoverTimeoutMs = 0;
+        RecordingSimulation simulation;
+        RecordingStatus status;
+        UdpFrameInput input;
+        input.ApplyLedInputSettings(m_settings);
+        QUdpSocket sender;
+        const auto send = [&](quint8 cidByte, quint8 sequence, quint8 options) {
+            E131Header header;
+            header.Cid = QUuid::fromRfc4122(QByteArray(16, char(cidByte)));
+            header.Sequence = sequence;
+            header.Options = options;
+            QByteArray packet;
+            BuildE131Packet(Corners, Orange, header, packet);
+            sender.writeDatagram(packet, QHostAddress::LocalHost, m_settings.E131Port);
+        };
+        send(1, 1, 0);
+        send(2, 1, 0);
+        QTRY_COMPARE(simulation.Frames.size(), size_t(1));
+        Produce(5, 5);
+        send(2, 2, E131StreamTerminated);
+        QTest::qWait(200);
+        QCOMPARE(simulation.Frames.size(), size_t(1));
+        send(1, 2, E131StreamTerminated);
+        QTRY_COMPARE(status.Lines.size(), 2);
+        QCOMPARE(status.Lines[1], "UDP input: E1.31 stream ended, playlist resumed");
+        QCOMPARE(simulation.Frames.size(), size_t(2));
+        QVERIFY(simulation.Frames[1] == Lit({ { 5, 5 } }));
+    }
+
+    // Switched back to the internal generator, the display shows the playlist's picture at
+    // once, not the input's last one until the playlist's next frame.
+    void leavingTheInputModeShowsThePlaylistAtOnce()
+    {
+        SaveLedInputSettings(m_settings);
+        RecordingSimulation simulation;
+        UdpFrameInput input;
+        const quint16 port = FreeUdpPort();
+        input.Bind(port);
+        input.FollowInputMode();
+        QUdpSocket sender;
+        sender.writeDatagram(QlPacket(Corners), QHostAddress::LocalHost, port);
+        QTRY_COMPARE(simulation.Frames.size(), size_t(1));
+        Produce(5, 5);
+        QCOMPARE(simulation.Frames.size(), size_t(1));
+        Config.InputMode = InputModeNames[0];
+        input.FollowInputMode();
+        QCOMPARE(simulation.Frames.size(), size_t(2));
+        QVERIFY(simulation.Frames[1] == Lit({ { 5, 5 } }));
+        // Once more in the other mode changes nothing: nothing was held back there.
+        input.FollowInputMode();
+        QCOMPARE(simulation.Frames.size(), size_t(2));
     }
 
     // A flood that arrives faster than frames are shown is read a batch per turn of the event

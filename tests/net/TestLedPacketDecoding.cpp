@@ -90,33 +90,56 @@ QByteArray Patched(QByteArray packet, int at, const QByteArray &bytes)
     return packet.replace(at, bytes.size(), bytes);
 }
 
-// What a fresh input shows of one packet: true with the frame, false leaving it untouched.
-bool Decode(Protocol protocol, const QByteArray &packet, int threshold, LedFrame &frame)
+QString OutcomeText(const std::optional<LedRefusal> &refusal)
 {
+    if (!refusal)
+        return QStringLiteral("not shown");
+    switch (*refusal) {
+    case LedRefusal::WrongUniverse:
+        return QStringLiteral("wrong universe");
+    case LedRefusal::TooShort:
+        return QStringLiteral("too short");
+    case LedRefusal::BadStartCode:
+        return QStringLiteral("bad start code");
+    case LedRefusal::BadHeader:
+        return QStringLiteral("bad header");
+    }
+    return {};
+}
+
+// What a fresh input makes of one packet: "shown" with the frame, else why it was refused, or
+// "not shown" for a packet that is no frame data, leaving the frame untouched.
+QString Decode(Protocol protocol, const QByteArray &packet, int threshold, LedFrame &frame)
+{
+    std::optional<LedRefusal> why;
     switch (protocol) {
     case Ddp: {
-        const std::optional<DdpData> data = DecodeDdpData(packet);
+        const std::optional<DdpData> data = DecodeDdpData(packet, &why);
         DdpFrameAssembler assembler;
-        if (!data || !assembler.Take(*data))
-            return false;
+        if (!data || !assembler.Take(*data, 1, 0))
+            return OutcomeText(why);
         FrameFromChannels(assembler.Channels(), threshold, frame);
-        return true;
+        return QStringLiteral("shown");
     }
     case E131: {
-        const std::optional<E131Packet> data = DecodeE131Packet(packet);
+        const std::optional<E131Packet> data = DecodeE131Packet(packet, &why);
         E131SourceArbiter arbiter;
-        if (!data || data->Universe != Universe)
-            return false;
+        if (data && data->Universe != Universe)
+            why = LedRefusal::WrongUniverse;
+        if (!data || why)
+            return OutcomeText(why);
         const QByteArrayView channels = arbiter.Take(*data, 0);
         if (channels.isEmpty())
-            return false;
-        FrameFromChannels(channels.data(), threshold, frame);
-        return true;
+            return OutcomeText(why);
+        FrameFromSlots(channels, threshold, frame);
+        return QStringLiteral("shown");
     }
     case ArtNet:
-        return DecodeArtDmxFrame(packet, PortAddress, threshold, frame);
+        return DecodeArtDmxFrame(packet, PortAddress, threshold, frame, &why)
+            ? QStringLiteral("shown")
+            : OutcomeText(why);
     }
-    return false;
+    return {};
 }
 
 LedFrame Lit(std::initializer_list<std::pair<int, int>> pixels)
@@ -193,84 +216,107 @@ private slots:
     {
         QTest::addColumn<Protocol>("protocol");
         QTest::addColumn<QByteArray>("packet");
-        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("outcome");
         const auto row = [](const char *name, Protocol protocol, const QByteArray &packet,
-                            bool valid) { QTest::newRow(name) << protocol << packet << valid; };
+                            const char *outcome) {
+            QTest::newRow(name) << protocol << packet << QString::fromLatin1(outcome);
+        };
 
         const QByteArray ddp = DdpPacket();
-        row("DDP", Ddp, ddp, true);
+        // RGBW, the picture's red of pixel 0 sent as white alone: white is mixed in.
+        QByteArray rgbw;
+        for (int pixel = 0; pixel < 144; ++pixel)
+            rgbw += Channels().mid(pixel * 3, 3) + '\0';
+        rgbw[0] = 0;
+        rgbw[3] = char(128);
+        row("DDP", Ddp, ddp, "shown");
         row("DDP without push, type undefined", Ddp, Patched(Patched(ddp, 0, "\x40"), 2, "\x00"),
-            true);
-        row("DDP type 1 as sequencers write it", Ddp, Patched(ddp, 2, "\x01"), true);
-        row("DDP to all devices", Ddp, Patched(ddp, 3, "\xFF"), true);
+            "shown");
+        row("DDP type 1 as sequencers write it", Ddp, Patched(ddp, 2, "\x01"), "shown");
+        row("DDP RGBW, white mixed in", Ddp, Patched(DdpPacket(rgbw), 2, "\x1B"), "shown");
+        row("DDP to all devices", Ddp, Patched(ddp, 3, "\xFF"), "shown");
         row("DDP with timecode", Ddp,
-            Patched(ddp, 0, "\x51").insert(10, QByteArray::fromHex("11223344")), true);
-        row("DDP 510 channels", Ddp, DdpPacket(Channels() + QByteArray(78, '\x01')), true);
-        row("DDP short header", Ddp, ddp.left(9), false);
-        row("DDP data cut short", Ddp, ddp.left(ddp.size() - 1), false);
-        row("DDP version 2", Ddp, Patched(ddp, 0, "\x81"), false);
-        row("DDP query", Ddp, Patched(ddp, 0, "\x43"), false);
-        row("DDP reply", Ddp, Patched(ddp, 0, "\x45"), false);
-        row("DDP storage", Ddp, Patched(ddp, 0, "\x49"), false);
-        row("DDP RGB 16 bits", Ddp, Patched(ddp, 2, "\x0C"), false);
-        row("DDP type 2 (HSL)", Ddp, Patched(ddp, 2, "\x13"), false);
-        row("DDP device 2", Ddp, Patched(ddp, 3, "\x02"), false);
-        row("DDP status device", Ddp, Patched(ddp, 3, "\xFB"), false);
-        row("DDP data beyond the window", Ddp, Patched(ddp, 6, "\x02"), false);
+            Patched(ddp, 0, "\x51").insert(10, QByteArray::fromHex("11223344")), "shown");
+        row("DDP 510 channels", Ddp, DdpPacket(Channels() + QByteArray(78, '\x01')), "shown");
+        row("DDP short header", Ddp, ddp.left(9), "too short");
+        row("DDP data cut short", Ddp, ddp.left(ddp.size() - 1), "too short");
+        row("DDP version 2", Ddp, Patched(ddp, 0, "\x81"), "bad header");
+        row("DDP query", Ddp, Patched(ddp, 0, "\x43"), "not shown");
+        row("DDP reply", Ddp, Patched(ddp, 0, "\x45"), "not shown");
+        row("DDP storage", Ddp, Patched(ddp, 0, "\x49"), "bad header");
+        row("DDP RGB 16 bits", Ddp, Patched(ddp, 2, "\x0C"), "bad header");
+        row("DDP type 2 (HSL)", Ddp, Patched(ddp, 2, "\x13"), "bad header");
+        row("DDP device 2", Ddp, Patched(ddp, 3, "\x02"), "wrong universe");
+        row("DDP status device", Ddp, Patched(ddp, 3, "\xFB"), "wrong universe");
+        row("DDP data beyond the window", Ddp, Patched(ddp, 6, "\x02"), "not shown");
 
         const QByteArray e131 = E131DataPacket();
-        row("E1.31", E131, e131, true);
-        row("E1.31 512 slots", E131, E131DataPacket(Channels() + QByteArray(80, '\0')), true);
-        row("E1.31 cut short", E131, e131.left(e131.size() - 1), false);
-        row("E1.31 one byte too many", E131, e131 + '\0', false);
-        row("E1.31 preamble", E131, Patched(e131, 1, "\x11"), false);
-        row("E1.31 identifier", E131, Patched(e131, 4, "B"), false);
-        row("E1.31 root flags", E131, Patched(e131, 16, "\x62"), false);
-        row("E1.31 root vector", E131, Patched(e131, 21, "\x08"), false);
-        row("E1.31 framing length", E131, Patched(e131, 39, "\x07"), false);
-        row("E1.31 framing vector", E131, Patched(e131, 43, "\x01"), false);
-        row("E1.31 preview data", E131, Patched(e131, 112, "\x80"), false);
-        row("E1.31 stream terminated", E131, Patched(e131, 112, "\x40"), false);
-        row("E1.31 other universe", E131, Patched(e131, 114, "\x03"), false);
-        row("E1.31 DMP length", E131, Patched(e131, 116, "\xBA"), false);
-        row("E1.31 DMP vector", E131, Patched(e131, 117, "\x01"), false);
-        row("E1.31 address type", E131, Patched(e131, 118, "\xA2"), false);
-        row("E1.31 first address", E131, Patched(e131, 120, "\x01"), false);
-        row("E1.31 increment", E131, Patched(e131, 122, "\x02"), false);
-        row("E1.31 count", E131, Patched(e131, 124, "\xB0"), false);
-        row("E1.31 start code", E131, Patched(e131, 125, "\xDD"), false);
-        row("E1.31 144 pixels less one slot", E131, E131DataPacket(Channels().left(431)), false);
+        row("E1.31", E131, e131, "shown");
+        row("E1.31 512 slots", E131, E131DataPacket(Channels() + QByteArray(80, '\0')), "shown");
+        row("E1.31 fewer than 432 slots", E131, E131DataPacket(Channels().left(431)), "shown");
+        row("E1.31 513 slots", E131, E131DataPacket(Channels() + QByteArray(81, '\0')),
+            "bad header");
+        row("E1.31 cut short", E131, e131.left(e131.size() - 1), "too short");
+        row("E1.31 header cut short", E131, e131.left(48), "too short");
+        row("E1.31 one byte too many", E131, e131 + '\0', "bad header");
+        row("E1.31 preamble", E131, Patched(e131, 1, "\x11"), "bad header");
+        row("E1.31 identifier", E131, Patched(e131, 4, "B"), "bad header");
+        row("E1.31 root flags", E131, Patched(e131, 16, "\x62"), "bad header");
+        row("E1.31 root vector", E131, Patched(e131, 21, "\x07"), "bad header");
+        row("E1.31 universe discovery", E131, Patched(e131, 21, "\x08"), "not shown");
+        row("E1.31 framing length", E131, Patched(e131, 39, "\x07"), "bad header");
+        row("E1.31 framing vector", E131, Patched(e131, 43, "\x01"), "bad header");
+        row("E1.31 preview data", E131, Patched(e131, 112, "\x80"), "not shown");
+        row("E1.31 stream terminated", E131, Patched(e131, 112, "\x40"), "not shown");
+        row("E1.31 other universe", E131, Patched(e131, 114, "\x03"), "wrong universe");
+        row("E1.31 DMP length", E131, Patched(e131, 116, "\xBA"), "bad header");
+        row("E1.31 DMP vector", E131, Patched(e131, 117, "\x01"), "bad header");
+        row("E1.31 address type", E131, Patched(e131, 118, "\xA2"), "bad header");
+        row("E1.31 first address", E131, Patched(e131, 120, "\x01"), "bad header");
+        row("E1.31 increment", E131, Patched(e131, 122, "\x02"), "bad header");
+        row("E1.31 count", E131, Patched(e131, 124, "\xB0"), "bad header");
+        row("E1.31 start code", E131, Patched(e131, 125, "\xDD"), "bad start code");
 
         const QByteArray art = ArtDmxPacket();
-        row("Art-Net", ArtNet, art, true);
+        row("Art-Net", ArtNet, art, "shown");
         row("Art-Net 512 channels, datagram longer", ArtNet,
-            ArtDmxPacket(Channels() + QByteArray(80, '\0')) + "xyz", true);
-        row("Art-Net newer version", ArtNet, Patched(art, 11, "\x0F"), true);
-        row("Art-Net id", ArtNet, Patched(art, 4, "n"), false);
-        row("Art-Net poll op code", ArtNet, Patched(art, 9, "\x20"), false);
+            ArtDmxPacket(Channels() + QByteArray(80, '\0')) + "xyz", "shown");
+        row("Art-Net newer version", ArtNet, Patched(art, 11, "\x0F"), "shown");
+        row("Art-Net id", ArtNet, Patched(art, 4, "n"), "bad header");
+        row("Art-Net poll op code", ArtNet, Patched(art, 9, "\x20"), "not shown");
         row("Art-Net op code byte order", ArtNet, Patched(art, 8, QByteArray::fromHex("5000")),
-            false);
-        row("Art-Net version 13", ArtNet, Patched(art, 11, "\x0D"), false);
-        row("Art-Net other universe", ArtNet, Patched(art, 14, "\x3A"), false);
-        row("Art-Net other net", ArtNet, Patched(art, 15, "\x06"), false);
-        row("Art-Net net above 127", ArtNet, Patched(art, 15, "\x85"), false);
-        row("Art-Net odd length", ArtNet, ArtDmxPacket(Channels() + '\0'), false);
+            "not shown");
+        row("Art-Net version 13", ArtNet, Patched(art, 11, "\x0D"), "bad header");
+        row("Art-Net other universe", ArtNet, Patched(art, 14, "\x3A"), "wrong universe");
+        row("Art-Net other net", ArtNet, Patched(art, 15, "\x06"), "wrong universe");
+        row("Art-Net net above 127", ArtNet, Patched(art, 15, "\x85"), "bad header");
+        row("Art-Net odd length", ArtNet, ArtDmxPacket(Channels() + '\0'), "bad header");
         row("Art-Net length above 512", ArtNet, ArtDmxPacket(Channels() + QByteArray(82, '\0')),
-            false);
-        row("Art-Net data cut short", ArtNet, art.left(art.size() - 2), false);
-        row("Art-Net 430 channels", ArtNet, ArtDmxPacket(Channels().left(430)), false);
-        row("Art-Net header only", ArtNet, art.left(18), false);
+            "bad header");
+        row("Art-Net data cut short", ArtNet, art.left(art.size() - 2), "too short");
+        row("Art-Net 430 channels", ArtNet, ArtDmxPacket(Channels().left(430)), "too short");
+        row("Art-Net header only", ArtNet, art.left(18), "too short");
+        row("Art-Net id only", ArtNet, art.left(8), "too short");
     }
     void packets()
     {
         QFETCH(Protocol, protocol);
         QFETCH(QByteArray, packet);
-        QFETCH(bool, valid);
+        QFETCH(QString, outcome);
         // A frame already there stays untouched by a packet that is not taken.
         const LedFrame before = Lit({ { 9, 4 } });
         LedFrame frame = before;
-        QCOMPARE(Decode(protocol, packet, DefaultLitThreshold, frame), valid);
-        QVERIFY(frame == (valid ? Lit({ { 1, 1 }, { 2, 2 }, { 18, 8 } }) : before));
+        QCOMPARE(Decode(protocol, packet, DefaultLitThreshold, frame), outcome);
+        QVERIFY(frame == (outcome == "shown" ? Lit({ { 1, 1 }, { 2, 2 }, { 18, 8 } }) : before));
+    }
+
+    // A universe of fewer than 432 slots lights only the pixels it reaches.
+    void e131ShortUniverseLeavesTheRestDark()
+    {
+        LedFrame frame = Lit({ { 18, 8 } });
+        QCOMPARE(Decode(E131, E131DataPacket(QByteArray(6, '\xFF')), DefaultLitThreshold, frame),
+                 "shown");
+        QVERIFY(frame == Lit({ { 1, 1 }, { 2, 1 } }));
     }
 
     // A pixel is lit when any channel is above the threshold.
@@ -294,7 +340,7 @@ private slots:
                 : protocol == E131                    ? E131DataPacket()
                                                       : ArtDmxPacket();
             LedFrame frame;
-            QVERIFY(Decode(protocol, packet, threshold, frame));
+            QCOMPARE(Decode(protocol, packet, threshold, frame), "shown");
             QVERIFY2(frame == expected, qPrintable(QString::number(protocol)));
         }
     }
@@ -349,11 +395,43 @@ private slots:
         for (qsizetype i = 0; i < packets.size(); ++i) {
             const std::optional<DdpData> data = DecodeDdpData(packets[i]);
             QVERIFY(data);
-            QCOMPARE(assembler.Take(*data), shown[i]);
+            QCOMPARE(assembler.Take(*data, 1, 0), shown[i]);
         }
         LedFrame frame;
         FrameFromChannels(assembler.Channels(), DefaultLitThreshold, frame);
         QVERIFY(frame == Lit({ { 1, 1 }, { 2, 2 }, { 18, 8 } }));
+    }
+
+    // Whether a sender pushes is its own: one that never pushes is shown beside one that does,
+    // and one that stops pushing is shown without push once its last push is 2 s old.
+    void ddpPushBelongsToItsSender()
+    {
+        const QByteArray show = Show(LedInputChannels, 1);
+        const QByteArray withPush = SequencerDdp(show, 0, 432, true);
+        const QByteArray withoutPush = SequencerDdp(show, 0, 432, false);
+        const DdpFrameAssembler::Sender a = DdpFrameAssembler::SenderKey(0x0A000001, 4048);
+        const DdpFrameAssembler::Sender b = DdpFrameAssembler::SenderKey(0x0A000002, 4048);
+        const DdpFrameAssembler::Sender aOtherPort = DdpFrameAssembler::SenderKey(0x0A000001, 5000);
+        struct Step
+        {
+            const QByteArray &Packet;
+            DdpFrameAssembler::Sender From;
+            qint64 Ms;
+            bool Shown;
+        };
+        const Step steps[] = {
+            { withPush, a, 0, true },        { withoutPush, a, 10, false },
+            { withoutPush, b, 20, true },    { withoutPush, aOtherPort, 30, true },
+            { withoutPush, a, 2000, false }, { withoutPush, a, 2001, true },
+            { withPush, a, 2100, true },     { withoutPush, a, 2200, false },
+        };
+        DdpFrameAssembler assembler;
+        for (const Step &step : steps) {
+            const std::optional<DdpData> data = DecodeDdpData(step.Packet);
+            QVERIFY(data);
+            QVERIFY2(assembler.Take(*data, step.From, step.Ms) == step.Shown,
+                     qPrintable(QStringLiteral("at %1 ms").arg(step.Ms)));
+        }
     }
 
     // E1.31 sources one after another: which source's picture each packet makes shown.

@@ -81,9 +81,12 @@ private slots:
         Config.InputMode = InputModeNames[1];
         Config.UDPInPort = m_inputPort;
         Config.ServerHost.clear(); // no display server
+        // The input keeps the display between the tests' floods, so only their frames reach
+        // the output.
         const QVariantMap output = { { "Plugins/UDP.out.so/Active", "1" },
                                      { "Plugins/UDP.out.so/Port", m_output.localPort() },
-                                     { "Plugins/UDP.out.so/Host", "127.0.0.1" } };
+                                     { "Plugins/UDP.out.so/Host", "127.0.0.1" },
+                                     { "QPZ/LedInput/TakeoverTimeoutMs", "0" } };
         QString error;
         QVERIFY2(m_player.Start({ "UDP.out.so" }, output, &error), qPrintable(error));
         QVERIFY(m_player.LogLines().contains("Binding remote control interface"));

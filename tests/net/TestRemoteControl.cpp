@@ -148,16 +148,18 @@ private slots:
         QCOMPARE(m_log->Lines.filter("WSK 1: "), QStringList { "WSK 1: " + line });
     }
 
-    // "stats" answers the frame timing, one line per producer and the UDP input's dropped
-    // frames, and stays out of the help.
+    // "stats" answers the frame timing, one line per producer, the UDP input's dropped
+    // frames and the LED packets it refused, and stays out of the help.
     void statsAnswersFrameTiming()
     {
         ResetFrameTiming();
         RecordFrameTiming(FrameProducer::ScrollText, 2.5, {});
         RecordFrameTiming(FrameProducer::ScrollText, 0.0, 0.5);
         auto client = Connect();
-        const QByteArray reply = client->Ask("stats", "UDP input dropped: 0 superseded frames\r\n");
-        QCOMPARE(reply.count("\r\n"), 6);
+        const QByteArray reply = client->Ask("stats", " bad header\r\n");
+        QCOMPARE(reply.count("\r\n"), 7);
+        QVERIFY(
+            reply.contains("\r\nUDP input dropped: 0 superseded frames\r\nLED input refused: "));
         QVERIFY(reply.startsWith("movie: 0 frames, 0 late"));
         QVERIFY(reply.contains("\r\nscroll text: 2 frames, 1 late, interval error median 0.50 ms, "
                                "p99 0.50 ms\r\n"));

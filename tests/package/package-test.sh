@@ -49,6 +49,12 @@ step "checking the package and its desktop files"
 lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
 echo "$lintian_out"
 if echo "$lintian_out" | grep -q '^E: '; then fail "lintian reports errors"; fi
+# The plug-ins are private: the maintainer scripts have no business with ldconfig.
+if echo "$lintian_out" | grep -q 'maintscript-calls-ldconfig'; then
+  fail "a maintainer script calls ldconfig"
+fi
+dpkg-deb -f "$deb" Recommends | grep -q qt6-wayland \
+  || fail "the package does not recommend qt6-wayland: $(dpkg-deb -f "$deb" Recommends)"
 desktop-file-validate "$source/packaging/de.quarnoleds.qpz.desktop"
 appstreamcli validate --no-net "$build/packaging/de.quarnoleds.qpz.metainfo.xml"
 

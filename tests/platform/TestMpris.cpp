@@ -2,8 +2,11 @@
 
 #include "platform/MprisWatcher.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -99,7 +102,10 @@ private slots:
             fakes.back()->moveToThread(&playerThread);
         }
         ScopedBusConnection asking(m_bus.Address(), QStringLiteral("asking"));
-        QCOMPARE(MprisWatcher(asking.Connection(), OwnService).MediaPlayerPlaying(), playing);
+        MprisWatcher watcher(asking.Connection(), OwnService);
+        watcher.Ask();
+        QTRY_VERIFY(watcher.Answered());
+        QCOMPARE(watcher.Playing(), playing);
     }
 
     void noBus()
@@ -107,8 +113,47 @@ private slots:
         // Tests and sessions without a session bus: nobody to ask.
         ScopedBusConnection none(QStringLiteral("unix:path=/nonexistent/bus"),
                                  QStringLiteral("none"));
-        QCOMPARE(MprisWatcher(none.Connection(), OwnService).MediaPlayerPlaying(),
-                 std::optional<bool>());
+        MprisWatcher watcher(none.Connection(), OwnService);
+        watcher.Ask();
+        QVERIFY(watcher.Answered());
+        QCOMPARE(watcher.Playing(), std::optional<bool>());
+    }
+
+    // A player that stops answering holds up nothing: the audio check handles events while it
+    // waits for the answers, and what the player said a moment ago stands in for it.
+    void hangingPlayer()
+    {
+        FakePlayer player(m_bus.Address(), QStringLiteral("org.mpris.MediaPlayer2.fake"),
+                          QStringLiteral("Playing"));
+        QVERIFY(player.Registered());
+        QThread playerThread;
+        QSemaphore hang;
+        struct StopThread
+        {
+            QThread &thread;
+            QSemaphore &hang;
+            ~StopThread()
+            {
+                hang.release();
+                thread.quit();
+                thread.wait();
+            }
+        } stop { playerThread, hang };
+        player.moveToThread(&playerThread);
+        playerThread.start();
+        ScopedBusConnection asking(m_bus.Address(), QStringLiteral("asking"));
+        MprisWatcher watcher(asking.Connection(), OwnService);
+        SetMediaPlayers(&watcher);
+        const auto unset = qScopeGuard([] { SetMediaPlayers(nullptr); });
+        QTRY_VERIFY(MediaPlayerPlaying());
+
+        QMetaObject::invokeMethod(&player, [&hang] { hang.acquire(); });
+        bool checking = true;
+        bool servedDuringCheck = false;
+        QTimer::singleShot(0, [&] { servedDuringCheck = checking; });
+        QVERIFY(MediaPlayerPlaying());
+        checking = false;
+        QVERIFY(servedDuringCheck);
     }
 
 private:

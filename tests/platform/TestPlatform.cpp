@@ -146,24 +146,36 @@ void TestPlatform::secondStartReachesTheRunningInstance()
     stranger.connectToServer(path);
     QVERIFY(stranger.waitForConnected());
     stranger.write("hello\nopen file:show.qpp\nopen http://example.org/a.qpp\nopen %zz\n"
+                   "activate two words\nactivate \x01\nfront\n"
                    + QByteArray(InstanceChannel::MaxLineLength + 2, 'x'));
     QVERIFY(stranger.waitForBytesWritten());
     QTRY_COMPARE(stranger.state(), QLocalSocket::UnconnectedState);
+    // A front whose token was no token comes without one.
+    QTRY_COMPARE(fronts.size(), 1);
+    QCOMPARE(fronts.at(0).at(0).toString(), QString());
 
     // Blanks, a line feed and a percent sign in the name arrive as they were.
     const QString odd = QStringLiteral("/home/anna/My Shows/100% neu\n#1.qpp");
-    QVERIFY(InstanceChannel::Send(path, { true, odd }, 5000));
-    QVERIFY(InstanceChannel::Send(path, { false, {} }, 5000));
-    QTRY_COMPARE(fronts.size(), 1);
+    QVERIFY(InstanceChannel::Send(path, { true, odd, {} }, 5000));
+    QVERIFY(InstanceChannel::Send(path, { false, {}, {} }, 5000));
+    QTRY_COMPARE(fronts.size(), 2);
     QTRY_COMPARE(files.size(), 1);
     QCOMPARE(files.at(0).at(0).toString(), odd);
+    // The launcher's activation token reaches the player with its "front", for that one only.
+    QCOMPARE(fronts.at(1).at(0).toString(), QString());
+    QVERIFY(InstanceChannel::Send(path, { true, {}, QStringLiteral("kwin-42_Ab.c") }, 5000));
+    QTRY_COMPARE(fronts.size(), 3);
+    QCOMPARE(fronts.at(2).at(0).toString(), QStringLiteral("kwin-42_Ab.c"));
+    QVERIFY(InstanceChannel::Send(path, { true, {}, {} }, 5000));
+    QTRY_COMPARE(fronts.size(), 4);
+    QCOMPARE(fronts.at(3).at(0).toString(), QString());
 
     // Nobody listening: the second start waits for the player to come up, then gives up.
     channel.Close();
     QVERIFY(!QFile::exists(path));
     QElapsedTimer waited;
     waited.start();
-    QVERIFY(!InstanceChannel::Send(path, { true, {} }, 300));
+    QVERIFY(!InstanceChannel::Send(path, { true, {}, {} }, 300));
     QVERIFY(waited.elapsed() >= 300);
 }
 

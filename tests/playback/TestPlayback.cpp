@@ -1,6 +1,8 @@
 #include "PlaybackFixture.h"
 
 #include "config/ConfigRecord.h"
+#include "display/Transitions.h"
+#include "display/modQuarnoleds.h"
 #include "movies/PlayMovie.h"
 #include "movies/modQLM.h"
 #include "playback/PlaybackFlags.h"
@@ -11,12 +13,14 @@
 #include "playlists/EditorValues.h"
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"
+#include "timing/Pacing.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -195,6 +199,29 @@ private slots:
         QVERIFY(StopEntry);
         QVERIFY(drawn > 5);
         QCOMPARE(simulation.Frames.size(), size_t(drawn));
+    }
+
+    // A pixel transition (at least 144 ms) outlasts a movie's first frame of 100 ms: that frame
+    // shows for what is left, nothing, and the second one for its full time from its start.
+    void movieAfterATransitionThatOutlastsItsFirstFrame()
+    {
+        QByteArray movie;
+        for (int frame = 1; frame <= 3; ++frame) {
+            QByteArray row(18, '0');
+            row[frame - 1] = '1';
+            movie += "@100\n" + row + '\n' + QByteArray(QByteArray(18, '0') + '\n').repeated(7);
+        }
+        m_movies.Write(QStringLiteral("steps.qlm"), movie);
+        LastFrame = LedFrame();
+        RecordingSimulation simulation;
+        std::map<int, double> firstShown; // by the movie frame's lit column
+        simulation.OnFrame = [&firstShown](const LedFrame &frame) {
+            firstShown.try_emplace(MovieOf(frame), NowMs());
+        };
+        QVERIFY(PlayEntry(QStringLiteral("steps.qlm"), QString(), 1, 0, TransitionSinglePixels));
+        QVERIFY(firstShown.count(2) == 1 && firstShown.count(3) == 1);
+        const double secondFrameMs = firstShown[3] - firstShown[2];
+        QVERIFY2(secondFrameMs >= 99, qPrintable(QString::number(secondFrameMs)));
     }
 
     void runnerEmptyAndUncheckedLists()

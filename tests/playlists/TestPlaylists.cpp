@@ -4,9 +4,12 @@
 #include "playlists/IniDocument.h"
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistModel.h"
+#include "playlists/PlaylistNames.h"
 #include "playlists/modINI.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -373,6 +376,56 @@ private slots:
         QVERIFY(!SavePlaylist(playlist, path));
         QVERIFY(!QFile::exists(path));
         QVERIFY(CurrentPlaylistPath.isEmpty());
+    }
+
+    // A name is looked for folder by folder, as it is and then with ".qpp"; not found, it is
+    // reported with ".qpp" in the first folder. The names offered are those that lead to a file.
+    void playlistsAreFoundByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("program folder first") << "show"
+                                              << "program/show.qpp" << true;
+        QTest::newRow("demo folder") << "demo"
+                                     << "demo/demo.qpp" << true;
+        QTest::newRow("user's folder") << "mine"
+                                       << "user/mine.qpp" << true;
+        QTest::newRow("exact name first") << "plain"
+                                          << "demo/plain" << true;
+        QTest::newRow("with extension") << "mine.qpp"
+                                        << "user/mine.qpp" << true;
+        QTest::newRow("extension in capitals") << "Upper"
+                                               << "program/Upper.qpp" << false;
+        QTest::newRow("missing") << "gone"
+                                 << "program/gone.qpp" << false;
+        QTest::newRow("path") << "../user/mine"
+                              << "../user/mine" << false;
+    }
+
+    void playlistsAreFoundByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        QFETCH(bool, found);
+        QTemporaryDir root;
+        for (const char *file :
+             { "program/show.qpp", "demo/demo.qpp", "demo/plain", "demo/plain.qpp", "user/mine.qpp",
+               "user/show.qpp", "user/Upper.QPP" }) {
+            QVERIFY(QDir(root.path()).mkpath(QFileInfo(file).path()));
+            QFile(root.filePath(file)).open(QIODevice::WriteOnly);
+        }
+        const QStringList folders
+            = { root.filePath("program"), root.filePath("demo"), root.filePath("user") };
+        const NamedPlaylist playlist = FindNamedPlaylist(name, folders);
+        QCOMPARE(playlist.Found, found);
+        QCOMPARE(playlist.Path, path.startsWith("..") ? path : root.filePath(path));
+        QCOMPARE(LoadablePlaylistNames(folders), (QStringList { "demo", "mine", "plain", "show" }));
+        if (found)
+            QCOMPARE(LoadableNameOf(playlist.Path, folders),
+                     playlist.Path.endsWith(".qpp") ? QFileInfo(playlist.Path).completeBaseName()
+                                                    : QString());
+        QCOMPARE(LoadableNameOf(root.filePath("user/show.qpp"), folders), QString());
     }
 
     void modelChecksAndSelection()

@@ -11,14 +11,19 @@
 #include "LedNet/LedPackets.h"
 #include "api/PluginSlots.h"
 #include "display/modQuarnoleds.h"
+#include "line/RemoteCommands.h"
+#include "shell/ApplyConfig.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QNetworkInterface>
 #include <QSysInfo>
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -230,6 +235,7 @@ private slots:
     void storesItsSettingsWithProtocolDefaults_data();
     void storesItsSettingsWithProtocolDefaults();
     void dialogChecksEveryValueAndAppliesThem();
+    void e131MulticastLeavesByTheChosenInterface();
 
 private:
     // Loads file from a fresh program folder, active, with its "Port" aimed at the receiver.
@@ -442,26 +448,52 @@ void TestLedOutputs::endsTheE131StreamWithThreeTerminatedPackets()
 void TestLedOutputs::switchedOffOutputFallsSilent_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<Decoder>("decode");
     QTest::addColumn<int>("endPackets");
-    QTest::newRow("DDP") << "DDP.out.so" << 0;
-    QTest::newRow("E1.31") << "E131.out.so" << 3;
-    QTest::newRow("Art-Net") << "ArtNet.out.so" << 0;
-    QTest::newRow("DRGB") << "WLED.out.so" << 0;
+    QTest::addColumn<bool>("byOutputSwitch");
+    for (const bool byOutputSwitch : { false, true }) {
+        const char *how = byOutputSwitch ? "output switch" : "slot";
+        QTest::addRow("DDP, %s", how) << "DDP.out.so" << &DecodeDdp << 0 << byOutputSwitch;
+        QTest::addRow("E1.31, %s", how) << "E131.out.so" << &DecodeE131 << 3 << byOutputSwitch;
+        QTest::addRow("Art-Net, %s", how)
+            << "ArtNet.out.so" << &DecodeArtDmx << 0 << byOutputSwitch;
+        QTest::addRow("DRGB, %s", how) << "WLED.out.so" << &DecodeDrgb << 0 << byOutputSwitch;
+    }
 }
 
-// Switched off in the settings, an output stops repeating its last frame (and ends an E1.31
-// stream), so that the receiver is free for other sources; the next frame starts it again.
+// Switched off, by its slot in the settings or by the player's output switch (the remote's
+// "setoutput", which the web remote and home automation use too), an output sends a dark
+// frame and stops repeating (E1.31 ends its stream), so that the LEDs go dark and the receiver
+// is free for other sources; switched on again, the next frame starts it again.
 void TestLedOutputs::switchedOffOutputFallsSilent()
 {
     QFETCH(QString, file);
+    QFETCH(Decoder, decode);
     QFETCH(int, endPackets);
+    QFETCH(bool, byOutputSwitch);
     constexpr int IntervalMs = 20;
     Start(file, { { "RepeatInterval", QString::number(IntervalMs) } });
+    ConfigHooks().FollowOutputSlots = [] { StandbySwitchedOffSlots(); }; // as the player does
+    const auto unhook = qScopeGuard([] { ConfigHooks() = {}; });
+    const auto switchOutput = [byOutputSwitch](bool on) {
+        if (!byOutputSwitch) {
+            Config.PluginActive[1] = on;
+            StandbySwitchedOffSlots();
+            return;
+        }
+        bool loggedIn = true;
+        RunRemoteCommand(on ? QStringLiteral("setoutput on") : QStringLiteral("setoutput off"),
+                         loggedIn, {});
+    };
     const auto drain = [this] {
         QList<QByteArray> packets;
         while (m_receiver->hasPendingDatagrams())
             packets << NextDatagram(*m_receiver, 0);
         return packets;
+    };
+    const auto isDark = [decode](const QByteArray &packet) {
+        const QByteArray channels = decode(packet).Channels;
+        return channels.size() >= 432 && channels.count('\0') == channels.size();
     };
     CurrentFrame = OnePixel(1, 1);
     OutputFrame(false, false);
@@ -469,19 +501,26 @@ void TestLedOutputs::switchedOffOutputFallsSilent()
     // A repeat; it needs the event loop, which the player keeps running while it holds a frame.
     QTRY_VERIFY(m_receiver->hasPendingDatagrams());
 
-    Config.PluginActive[1] = false;
-    StandbySwitchedOffSlots();
+    switchOutput(false);
     StandbySwitchedOffSlots(); // once per switching off
     const QList<QByteArray> last = drain();
-    QVERIFY(last.size() >= endPackets);
-    for (const QByteArray &packet : last.mid(last.size() - endPackets))
+    QVERIFY(last.size() >= endPackets + 1);
+    const QList<QByteArray> darkAndEnd = last.mid(last.size() - endPackets - 1);
+    QVERIFY(std::ranges::all_of(darkAndEnd, isDark));
+    QVERIFY(!DecodeE131(darkAndEnd[0]).Fields.contains("options: 0x40"));
+    for (const QByteArray &packet : darkAndEnd.mid(1))
         QVERIFY(DecodeE131(packet).Fields.contains("options: 0x40"));
+    // Frames delivered while the output is off go nowhere, and nothing is repeated.
+    CurrentFrame = OnePixel(2, 2);
+    OutputFrame(false, false);
     QTest::qWait(10 * IntervalMs);
     QCOMPARE(drain(), QList<QByteArray>());
 
-    Config.PluginActive[1] = true;
+    switchOutput(true);
+    CurrentFrame = OnePixel(3, 3);
     OutputFrame(false, false);
-    QVERIFY(!NextDatagram(*m_receiver).isEmpty());
+    const QByteArray resumed = NextDatagram(*m_receiver);
+    QVERIFY(!resumed.isEmpty() && !isDark(resumed));
     QTRY_VERIFY(m_receiver->hasPendingDatagrams());
 }
 
@@ -570,7 +609,8 @@ void TestLedOutputs::storesItsSettingsWithProtocolDefaults_data()
     QTest::addColumn<Settings>("defaults");
     const Settings common { { "Host", "127.0.0.1" },
                             { "LitColour", "#FFFFFF" },
-                            { "RepeatInterval", "1000" } };
+                            { "RepeatInterval", "1000" },
+                            { "Interface", "automatisch" } };
     QTest::newRow("DDP") << "DDP.out.so" << common + Settings { { "Port", "4048" } };
     QTest::newRow("E1.31") << "E131.out.so"
                            << common
@@ -647,6 +687,11 @@ void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
         }
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->findChild<QCheckBox *>("chkMulticast")->isChecked());
+        // The machine's interfaces are offered, the system's choice first.
+        const auto *interfaces = dialog->findChild<QComboBox *>("cmbInterface");
+        QCOMPARE(interfaces->currentText(), "automatisch");
+        QCOMPARE(interfaces->itemText(0), "automatisch");
+        QVERIFY(interfaces->findText("lo") > 0);
         edit("txtPort")->setText(QString::number(second.localPort()));
         edit("txtUniverse")->setText("12");
         edit("txtSourceName")->setText("Tafel");
@@ -694,6 +739,26 @@ void TestLedOutputs::dialogChecksEveryValueAndAppliesThem()
     StopPluginSlots();
     QCOMPARE(m_settings->Get("E131.out.so", "Universe"), QStringLiteral("12"));
     QCOMPARE(m_settings->Get("E131.out.so", "SourceName"), QStringLiteral("Tafel"));
+}
+
+// On a machine with two networks the default route's interface is often not the one the LEDs
+// hang on: multicast leaves by the interface chosen, here loopback, where a receiver that
+// joined the group on loopback alone hears it.
+void TestLedOutputs::e131MulticastLeavesByTheChosenInterface()
+{
+    constexpr quint16 Universe = 4711;
+    QUdpSocket receiver;
+    QVERIFY(receiver.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::ShareAddress));
+    QVERIFY(receiver.joinMulticastGroup(E131MulticastGroup(Universe),
+                                        QNetworkInterface::interfaceFromName("lo")));
+    StartLedOutput(
+        m_folder, *m_settings, "E131.out.so", receiver.localPort(),
+        { { "Multicast", "1" }, { "Universe", QString::number(Universe) }, { "Interface", "lo" } });
+    CurrentFrame = OnePixel(1, 1);
+    OutputFrame(false, false);
+    const QByteArray packet = NextDatagram(receiver);
+    QVERIFY(!packet.isEmpty());
+    QVERIFY(DecodeE131(packet).Fields.contains(QStringLiteral("universe: %1").arg(Universe)));
 }
 
 QTEST_MAIN(TestLedOutputs)

@@ -166,6 +166,19 @@ private slots:
         QVERIFY(m_player.waitForFinished(StartTimeoutMs));
     }
 
+    // Only the first word names the playlist: a file after an option is not loaded, and the
+    // player says so instead of playing the last playlist without a word.
+    void namesAFileItDoesNotLoad()
+    {
+        Start({ "--headless", "-debug", "sub/rows.qpp" }, false);
+        PlayerGuard guard { m_player };
+        QTRY_VERIFY2_WITH_TIMEOUT(Log().contains("sub/rows.qpp wird nicht geladen: die Playlist "
+                                                 "muss als erstes angegeben werden"),
+                                  Log().constData(), StartTimeoutMs);
+        m_player.terminate();
+        QVERIFY(m_player.waitForFinished(StartTimeoutMs));
+    }
+
     // Refused before anything starts: a start that cannot work says why and what to do.
     void refusesWithAReason_data()
     {

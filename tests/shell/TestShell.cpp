@@ -21,6 +21,8 @@ private slots:
     void unknownOptions();
     void firstPlaylist_data();
     void firstPlaylist();
+    void unusedFiles_data();
+    void unusedFiles();
     void versionEndsTheNotice();
 
     void applyConfig_data();
@@ -197,6 +199,39 @@ void TestShell::firstPlaylist()
     QCOMPARE(first.Path, first.Given ? path : inFolder(path));
     const bool movie = arguments.value(0).endsWith(".QLM");
     QCOMPARE(first.Movie, movie ? "/opt/qpz/" + arguments.first() : QString());
+}
+
+void TestShell::unusedFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("unused");
+
+    // "show.qpp" and "sub/show.qpp" exist in the working folder, "prog.qpp" in the program
+    // folder, "nohide" in both; "gone.qpp" nowhere.
+    QTest::newRow("after an option")
+        << QStringList { "--headless", "-debug", "show.qpp" } << QStringList { "show.qpp" };
+    QTest::newRow("first word used") << QStringList { "show.qpp", "-debug" } << QStringList {};
+    QTest::newRow("second file") << QStringList { "show.qpp", "sub/show.qpp", "prog.qpp" }
+                                 << QStringList { "sub/show.qpp", "prog.qpp" };
+    QTest::newRow("missing file, options")
+        << QStringList { "-debug", "gone.qpp", "nohide", "-NOHIDE" } << QStringList {};
+}
+
+void TestShell::unusedFiles()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir working;
+    QTemporaryDir program;
+    QVERIFY(QDir(working.path()).mkdir("sub"));
+    for (const QString &path :
+         { working.filePath("show.qpp"), working.filePath("sub/show.qpp"),
+           program.filePath("prog.qpp"), working.filePath("nohide"), program.filePath("nohide") }) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QTEST(UnusedFileWords(ParseCommandLine(arguments), program.path(), working.path()), "unused");
+    QCOMPARE(UnusedFileText("show.qpp"),
+             "show.qpp wird nicht geladen: die Playlist muss als erstes angegeben werden");
 }
 
 void TestShell::versionEndsTheNotice()

@@ -55,6 +55,8 @@ QStringList DebugLines(const Shell &shell)
 
 } // namespace
 
+Q_DECLARE_METATYPE(AudioLinkResult)
+
 class TestShellSequence : public QObject
 {
     Q_OBJECT
@@ -70,6 +72,8 @@ private slots:
     void lastPlaylistKeptWhenNoneWasLoaded();
     void standbyStartsCompanionAndShutsDown();
     void missingProgramFolderNeitherStopsNorHangs();
+    void audioLinkNamesWhatIsMissing_data();
+    void audioLinkNamesWhatIsMissing();
 
     void debugWindowDropsLinesOnceClosed();
     void minimisingHidesOnlyWithTrayIcon_data();
@@ -336,6 +340,31 @@ void TestShellSequence::missingProgramFolderNeitherStopsNorHangs()
     QCOMPARE(m_ends, 1);
 }
 
+void TestShellSequence::audioLinkNamesWhatIsMissing_data()
+{
+    QTest::addColumn<AudioLinkResult>("result");
+    QTest::addColumn<QString>("message"); // its beginning
+    QTest::newRow("installed") << AudioLinkResult::Installed << QString();
+    QTest::newRow("no server") << AudioLinkResult::NotInstalled
+                               << "Auf ihrem System ist kein PulseAudio-Tonserver erreichbar.";
+    QTest::newRow("no output") << AudioLinkResult::NoSource << "Der Tonserver hat keine Tonausgabe";
+    QTest::newRow("refused") << AudioLinkResult::Failed
+                             << "Während des Startens der Audio-Aufnahme";
+}
+
+void TestShellSequence::audioLinkNamesWhatIsMissing()
+{
+    QFETCH(AudioLinkResult, result);
+    QFETCH(QString, message);
+    Prepare({});
+    m_shell->hooks.InstallAudioLink = [result] { return result; };
+    QVERIFY(RunEngineStartUp(*m_shell));
+    const QStringList texts = m_messages->Texts.filter(QStringLiteral("Ton"));
+    QCOMPARE(texts.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QVERIFY2(texts[0].startsWith(message), qPrintable(texts[0]));
+}
+
 void TestShellSequence::debugWindowDropsLinesOnceClosed()
 {
     DebugMode = true;
@@ -396,7 +425,7 @@ void TestShellSequence::secondStartBringsTheWindowBack()
     m_window->hide();
     shell.hooks.ListenForSecondStarts();
 
-    QVERIFY(InstanceChannel::Send(instance.ChannelPath(), { true, {} }, 5000));
+    QVERIFY(InstanceChannel::Send(instance.ChannelPath(), { true, {}, {} }, 5000));
     QTRY_VERIFY(m_window->isVisible());
     QVERIFY(!m_window->isMinimized());
     shell.hooks.StopListeningForSecondStarts();

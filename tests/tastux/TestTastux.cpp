@@ -1,5 +1,7 @@
 #include "Tastux.h"
 
+#include <QAccessible>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -108,6 +110,77 @@ private slots:
         QVERIFY(!Part(button, "cmdCommand")->isEnabled());
         QVERIFY(!Part(button, "picPicture")->isEnabled());
         QVERIFY(Part(button, "picBack")->isEnabled());
+    }
+
+    void keysThatClick_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("space") << Qt::Key_Space;
+        QTest::newRow("Return") << Qt::Key_Return;
+        QTest::newRow("Enter") << Qt::Key_Enter;
+    }
+
+    // Return clicks a focused control as the space bar does, and goes no further: the dialog's
+    // default button stays untouched. A release whose press went elsewhere (Return that closed
+    // a dialog before the focus came back) clicks nothing.
+    void keysThatClick()
+    {
+        QFETCH(Qt::Key, key);
+        QDialog dialog;
+        auto *button = new Tastux(&dialog);
+        auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        ok->setDefault(true);
+        int defaults = 0;
+        connect(ok, &QPushButton::clicked, &dialog, [&defaults] { ++defaults; });
+
+        EventLog log(*button);
+        QTest::keyClick(button, key);
+        QCOMPARE(log.Lines, QStringList({ "MouseDown v=1", "MouseUp v=0", "Click v=0" }));
+        QCOMPARE(defaults, 0);
+
+        QTest::keyRelease(button, key);
+        QCOMPARE(log.Lines.size(), 3);
+    }
+
+    void screenReaderSeesOneNamedButton_data()
+    {
+        QTest::addColumn<bool>("isSwitch");
+        QTest::newRow("push button") << false;
+        QTest::newRow("switch") << true;
+    }
+
+    // One button named by its caption, not an unnamed pane holding a check box; a switch is
+    // a toggle button with its state, and the press action clicks.
+    void screenReaderSeesOneNamedButton()
+    {
+        QFETCH(bool, isSwitch);
+        Tastux button;
+        button.SetIsSwitch(isSwitch);
+        button.SetCaption(QStringLiteral("Playlist wiederholen"));
+        EventLog log(button);
+
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&button);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Button);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Playlist wiederholen"));
+        QCOMPARE(face->childCount(), 0);
+        QCOMPARE(bool(face->state().checkable), isSwitch);
+        QVERIFY(!face->state().checked);
+        QVERIFY(!face->state().disabled);
+
+        QAccessibleActionInterface *actions = face->actionInterface();
+        QVERIFY(actions);
+        const QString action = isSwitch ? QAccessibleActionInterface::toggleAction()
+                                        : QAccessibleActionInterface::pressAction();
+        QVERIFY(actions->actionNames().contains(action));
+        actions->doAction(action);
+        QCOMPARE(log.Lines.last(), QStringLiteral("Click v=%1").arg(isSwitch ? 1 : 0));
+        QCOMPARE(bool(face->state().checked), isSwitch);
+
+        button.SetCaption(QStringLiteral("Stop"));
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Stop"));
+        button.SetEnabled(false);
+        QVERIFY(face->state().disabled);
     }
 
     void mouseArgumentsInTwips()

@@ -94,54 +94,78 @@ private slots:
         QCOMPARE(clock.Frames(), quint64(3));
     }
 
-    // A transition runs inside the delivery of the frame it leads to, and that frame's time
-    // runs out during it. The next frame, planned while it ran, is measured from its end, and
-    // so is the interval to the frame after; the planned times stay as they are.
-    void transitionMovesTheMeasureNotThePlan_data()
+    // A transition runs inside the delivery of the frame it leads to. When it outlasts that
+    // frame's time, the frame shows only for the rest of its delivery (here 3 ms after the
+    // transition, as the delivery of its picture and the events that waited take), and the next
+    // frame gets its full time from its own start: it is neither shortened nor counted late.
+    void transitionOutlastingItsFrame_data()
     {
         QTest::addColumn<double>("frameMs");
         QTest::addColumn<double>("transitionMs");
-        // Measured from the planned starts, every frame would be 40 ms late and off.
-        QTest::newRow("more than half a frame late: planned anew") << 20.0 << 60.0;
-        // Every other frame is kept to its planned start, 20 ms before the transition's end;
-        // then the interval to the next frame is 20 ms off unless it is planned from that end
-        // too.
-        QTest::newRow("less than half a frame late: the plan holds") << 50.0 << 70.0;
+        QTest::newRow("more than half a frame") << 20.0 << 60.0;
+        QTest::newRow("less than half a frame") << 50.0 << 70.0;
     }
-    void transitionMovesTheMeasureNotThePlan()
+    void transitionOutlastingItsFrame()
     {
         QFETCH(double, frameMs);
         QFETCH(double, transitionMs);
-        const auto transition = [](double ms) {
-            const TransitionMark mark;
-            PreciseSleepUntil(NowMs() + ms);
-        };
-        // Every frame carries a transition, as a one-frame movie played again and again does.
-        constexpr int Transitions = 10;
+        constexpr double DeliveryMs = 3;
+        // Every other frame carries a transition, as a two-frame movie played again and again
+        // does.
+        constexpr int Transitions = 5;
+        const FrameStatistics &audio = ProducerFrameStatistics(FrameProducer::Audio);
+        quint64 lateAfterTransitions = 0;
         FramePacer pacer(FrameProducer::Audio);
         for (int i = 0; i < Transitions; ++i) {
             pacer.BeginFrame();
-            const double start = pacer.FrameStart();
-            transition(transitionMs);
+            {
+                const TransitionMark mark;
+                PreciseSleepUntil(NowMs() + transitionMs);
+            }
+            PreciseSleepUntil(NowMs() + DeliveryMs);
+            const double delivered = NowMs();
             pacer.WaitFrameEnd(frameMs);
-            // Its end stays where its display time puts it, inside the transition.
-            QCOMPARE(pacer.FrameStart(), start + frameMs);
+            const quint64 late = audio.LateFrames();
+            pacer.BeginFrame();
+            lateAfterTransitions += audio.LateFrames() - late;
+            pacer.WaitFrameEnd(frameMs);
+            QVERIFY2(NowMs() - delivered >= frameMs,
+                     qPrintable(QStringLiteral("%1 ms").arg(NowMs() - delivered)));
         }
         pacer.BeginFrame();
-        // Each frame starts right after a transition, with no wait in between, so a busy
-        // machine hardly ever makes one late for another reason; one is let pass.
-        const FrameStatistics &audio = ProducerFrameStatistics(FrameProducer::Audio);
-        QCOMPARE(audio.Frames(), quint64(Transitions + 1));
-        QVERIFY2(audio.LateFrames() <= 1, qPrintable(FrameTimingReport()[3]));
-        QVERIFY2(audio.MedianMs() < 10, qPrintable(FrameTimingReport()[3]));
+        QCOMPARE(audio.Frames(), quint64(2 * Transitions + 1));
+        // The frames after the transitions start right after a wait of no time, so a busy
+        // machine hardly ever makes one late; one is let pass. The others follow real waits,
+        // which a busy machine may overrun.
+        QVERIFY2(lateAfterTransitions <= 1, qPrintable(FrameTimingReport()[3]));
 
-        // Lateness after the transition's end still counts.
+        // Lateness after the transition's frame still counts.
         const quint64 late = audio.LateFrames();
-        transition(transitionMs);
+        {
+            const TransitionMark mark;
+            PreciseSleepUntil(NowMs() + transitionMs);
+        }
         pacer.WaitFrameEnd(frameMs);
         PreciseSleepUntil(NowMs() + 5);
         pacer.BeginFrame();
         QVERIFY(audio.LateFrames() > late);
+    }
+
+    // A frame planned inside a transition for another reason, with no wait in between, is
+    // measured from the transition's end.
+    void frameWithoutWaitMeasuredFromTransitionEnd()
+    {
+        FramePacer pacer(FrameProducer::Audio);
+        pacer.BeginFrame();
+        pacer.SkipFrameEnd(10);
+        {
+            const TransitionMark mark;
+            PreciseSleepUntil(NowMs() + 40);
+        }
+        pacer.BeginFrame();
+        const FrameStatistics &audio = ProducerFrameStatistics(FrameProducer::Audio);
+        QCOMPARE(audio.Frames(), quint64(2));
+        QCOMPARE(audio.LateFrames(), quint64(0));
     }
 
     void reportHasOneLinePerProducer()

@@ -116,7 +116,13 @@ bool PlayerUnderTest::Start()
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     m_player.setProcessEnvironment(environment);
     m_player.setWorkingDirectory(m_folder.path());
-    m_player.start(m_folder.filePath("qpz"), { QStringLiteral("-debug") });
+    if (m_options.MaxDescriptors > 0)
+        m_player.start(QStringLiteral("prlimit"),
+                       { QStringLiteral("--nofile=%1").arg(m_options.MaxDescriptors),
+                         QStringLiteral("--"), m_folder.filePath("qpz"),
+                         QStringLiteral("-debug") });
+    else
+        m_player.start(m_folder.filePath("qpz"), { QStringLiteral("-debug") });
     // Start-up plays the last playlist and finishes only when that playback ends: stopped
     // through the web remote, the player is ready and idle.
     QDeadlineTimer deadline(StartTimeoutMs);
@@ -134,6 +140,18 @@ QByteArray PlayerUnderTest::Log()
 {
     m_log += m_player.readAllStandardError();
     return m_log;
+}
+
+qint64 PlayerUnderTest::PeakMemoryKiB() const
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(m_player.processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
 }
 
 QString PlayerUnderTest::Url(const QString &path) const
@@ -219,11 +237,11 @@ bool LiveView::Open(const QString &url)
     bool ended = false;
     QObject::connect(&Socket, &QWebSocket::disconnected, &Socket, [&ended] { ended = true; });
     Socket.open(QUrl(url));
+    // A view the server takes gets the state first; one it turns away is closed after the
+    // handshake, a wrong password's only after a while.
     QDeadlineTimer deadline(ReplyTimeoutMs);
-    while (!ended && Socket.state() != QAbstractSocket::ConnectedState && !deadline.hasExpired())
+    while (!ended && States.isEmpty() && !deadline.hasExpired())
         QTest::qWait(20);
-    // A view the server turns away is closed right after the handshake.
-    QTest::qWait(200);
     QObject::disconnect(&Socket, &QWebSocket::disconnected, nullptr, nullptr);
     return !ended && Socket.state() == QAbstractSocket::ConnectedState;
 }

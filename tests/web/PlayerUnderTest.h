@@ -25,6 +25,7 @@ public:
         quint16 Port = 0; // 0: a free one
         bool WithPlaylist = true; // false: start-up has no playlist to play
         bool LineRemote = false; // true: the line remote control listens on RemotePort()
+        int MaxDescriptors = 0; // set: the player may open no more files and sockets at once
     };
 
     explicit PlayerUnderTest(const Options &options);
@@ -54,6 +55,10 @@ public:
     Reply Http(const QByteArray &method, const QString &path, const QByteArray &body = {},
                const QList<QByteArray> &headers = {}) const;
     QJsonObject State() const { return Http("GET", QStringLiteral("/api/state")).Json(); }
+    bool Running() const { return m_player.state() == QProcess::Running; }
+    qint64 ProcessId() const { return m_player.processId(); }
+    // The most memory the player has held so far, in KiB.
+    qint64 PeakMemoryKiB() const;
 
 private:
     Options m_options;
@@ -65,6 +70,17 @@ private:
     QByteArray m_log;
     quint16 m_port = 0;
     quint16 m_remotePort = 0;
+};
+
+// Ends playback whatever happened in the test, so the next one starts stopped.
+struct StopPlayback
+{
+    PlayerUnderTest &player;
+    ~StopPlayback()
+    {
+        if (player.State().value("playing").toBool())
+            player.Http("POST", QStringLiteral("/api/stop"));
+    }
 };
 
 // The frames of the live view: 18 column bytes each.

@@ -18,6 +18,13 @@ bool Answers(quint16 port)
     return socket.waitForConnected(3000);
 }
 
+int InState(const std::vector<std::unique_ptr<QTcpSocket>> &sockets,
+            QAbstractSocket::SocketState state)
+{
+    return int(std::count_if(sockets.begin(), sockets.end(),
+                             [state](const auto &socket) { return socket->state() == state; }));
+}
+
 } // namespace
 
 class TestWebAccess : public QObject
@@ -31,8 +38,11 @@ private slots:
     void passwordGuardsEveryRequestBeyondLoopback_data();
     void passwordGuardsEveryRequestBeyondLoopback();
     void liveViewNeedsThePasswordToo();
+    void wrongPasswordsAreAnsweredSlowly();
     void notListeningWhereItMustNot_data();
     void notListeningWhereItMustNot();
+    void idleConnectionsCannotExhaustThePlayer();
+    void connectionCloseIsHonoured();
 
 private:
     std::unique_ptr<PlayerUnderTest> m_local;
@@ -84,6 +94,8 @@ void TestWebAccess::crossSiteRequestsAreRefused_data()
         << put << QByteArray("http://localhost:%") << QByteArray("localhost:%") << json << 200;
     QTest::newRow("own page, [::1]")
         << put << QByteArray("http://[::1]:%") << QByteArray("[::1]:%") << json << 200;
+    QTest::newRow("own page, upper case")
+        << put << QByteArray("http://LOCALHOST:%") << QByteArray("localhost:%") << json << 200;
     QTest::newRow("no origin") << put << none << local << json << 200;
     QTest::newRow("JSON with charset")
         << put << none << local << QByteArray("application/json; charset=utf-8") << 200;
@@ -91,6 +103,19 @@ void TestWebAccess::crossSiteRequestsAreRefused_data()
     QTest::newRow("other loopback port")
         << put << QByteArray("http://127.0.0.1:!") << local << json << 403;
     QTest::newRow("other site") << put << QByteArray("http://example.com") << local << json << 403;
+    // Origins that begin or end as the own one does: only the very same passes.
+    QTest::newRow("longer host")
+        << put << QByteArray("http://127.0.0.1:%.example.org") << local << json << 403;
+    QTest::newRow("longer port") << put << QByteArray("http://127.0.0.1:%0") << local << json
+                                 << 403;
+    QTest::newRow("host within another")
+        << put << QByteArray("http://localhost.127.0.0.1:%") << local << json << 403;
+    QTest::newRow("own origin inside another")
+        << put << QByteArray("http://example.com/http://127.0.0.1:%") << local << json << 403;
+    QTest::newRow("own origin with a path")
+        << put << QByteArray("http://127.0.0.1:%/") << local << json << 403;
+    QTest::newRow("WebSocket scheme") << put << QByteArray("ws://127.0.0.1:%") << local << json
+                                      << 403;
     QTest::newRow("opaque origin") << put << QByteArray("null") << local << json << 403;
     QTest::newRow("other scheme") << put << QByteArray("https://127.0.0.1:%") << local << json
                                   << 403;
@@ -209,6 +234,24 @@ void TestWebAccess::liveViewNeedsThePasswordToo()
     QTRY_VERIFY_WITH_TIMEOUT(!right.States.isEmpty(), 20000);
 }
 
+void TestWebAccess::wrongPasswordsAreAnsweredSlowly()
+{
+    // Each wrong one held back at least twice as long as the one before, from 200 ms on.
+    constexpr int Guesses = 4;
+    constexpr int LeastMs = 200 + 400 + 800 + 1600;
+    QElapsedTimer clock;
+    clock.start();
+    for (int guess = 0; guess < Guesses; ++guess) {
+        const QByteArray wrong = "Authorization: Bearer guess" + QByteArray::number(guess);
+        QCOMPARE(Guarded().Http("GET", "/api/state", {}, { wrong }).Status, 401);
+    }
+    QVERIFY2(clock.elapsed() >= LeastMs, qPrintable(QString::number(clock.elapsed())));
+    // The right one is still let in, and the burst is logged once.
+    QCOMPARE(Guarded().Http("GET", "/api/state", {}, { "Authorization: Bearer Sesam" }).Status,
+             200);
+    QTRY_COMPARE_WITH_TIMEOUT(Guarded().Log().count("Web remote: wrong password from"), 1, 10000);
+}
+
 void TestWebAccess::notListeningWhereItMustNot_data()
 {
     QTest::addColumn<QString>("address");
@@ -247,6 +290,53 @@ void TestWebAccess::notListeningWhereItMustNot()
     QVERIFY2(player.Log().contains("Web remote listening on 127.0.0.1:"), player.Log().constData());
     QCOMPARE(player.Http("GET", "/api/state").Status, 200);
     QVERIFY(Answers(player.Port()));
+}
+
+void TestWebAccess::idleConnectionsCannotExhaustThePlayer()
+{
+    // More connections than the player may open descriptors: everything else it runs (the
+    // sound server's client, its files) must still find some.
+    constexpr int Descriptors = 256;
+    PlayerUnderTest::Options options;
+    options.MaxDescriptors = Descriptors;
+    PlayerUnderTest player(options);
+    QVERIFY2(player.Start(), player.Log().constData());
+    // Each begins a request and never ends its header. (A connection the server could not
+    // take yet looks open to the client until the client sends something.)
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < Descriptors + 100; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, player.Port());
+        idle.back()->write("GET /api/state HTTP/1.1\r\n");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(InState(idle, QAbstractSocket::ConnectingState), 0, 20000);
+    // Those beyond the limits are turned away, the others closed once they idled too long.
+    QTRY_COMPARE_WITH_TIMEOUT(InState(idle, QAbstractSocket::ConnectedState), 0, 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(player.Http("GET", "/api/state").Status == 200,
+                              player.Log().right(3000).constData(), 20000);
+    // Playing starts the sound server's client.
+    StopPlayback stop { player };
+    QVERIFY2(player.Http("POST", "/api/play").Status == 202, player.Log().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(player.State().value("current").isObject(), 20000);
+    QVERIFY2(player.Running(), player.Log().constData());
+}
+
+void TestWebAccess::connectionCloseIsHonoured()
+{
+    // Two requests in one go, the first asking to close: only it is answered.
+    PlayerUnderTest &player = Local();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, player.Port());
+    QVERIFY(socket.waitForConnected(10000));
+    const QByteArray request = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:"
+        + QByteArray::number(player.Port()) + "\r\n";
+    socket.write(request + "Connection: close\r\n\r\n" + request + "\r\n");
+    QByteArray answers;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(20000))
+        answers += socket.readAll();
+    answers += socket.readAll();
+    QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(answers.count("HTTP/1.1 200"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestWebAccess)

@@ -1,6 +1,7 @@
 // The web remote's page in a real browser: headless chromium loads it from the running player
 // and is driven over its DevTools protocol; the test reads the display's cells from the DOM and
 // clicks the page's buttons as a user would.
+#include "HeadlessBrowser.h"
 #include "PlayerUnderTest.h"
 
 #include <QJsonArray>
@@ -15,126 +16,6 @@
 namespace {
 
 constexpr int WaitMs = 20000;
-
-// One headless chromium with a private profile, showing one page; killed with the object.
-class Browser
-{
-public:
-    ~Browser()
-    {
-        m_devTools.abort();
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(WaitMs);
-        }
-    }
-
-    bool Open(const QString &url, QString *error)
-    {
-        m_process.start(QStringLiteral("chromium"),
-                        { "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                          "--disable-extensions", "--disable-background-networking",
-                          "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0",
-                          "--user-data-dir=" + m_profile.path(), url });
-        // Chromium tells its DevTools port on stderr once it is ready.
-        const QRegularExpression listening(
-            QStringLiteral("DevTools listening on ws://[^:]+:(\\d+)/"));
-        QRegularExpressionMatch match;
-        QDeadlineTimer deadline(WaitMs);
-        while (!(match = listening.match(QString::fromUtf8(m_stderr))).hasMatch()) {
-            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning) {
-                *error = "chromium did not start: " + QString::fromUtf8(m_stderr);
-                return false;
-            }
-            m_process.waitForReadyRead(100);
-            m_stderr += m_process.readAllStandardError();
-        }
-        const QString page = PageSocketUrl(match.captured(1).toInt(), url);
-        if (page.isEmpty()) {
-            *error = QStringLiteral("chromium lists no page for ") + url;
-            return false;
-        }
-        QObject::connect(&m_devTools, &QWebSocket::textMessageReceived, &m_devTools,
-                         [this](const QString &text) {
-                             const QJsonObject message
-                                 = QJsonDocument::fromJson(text.toUtf8()).object();
-                             if (message.contains("id"))
-                                 m_replies.insert(message.value("id").toInt(), message);
-                         });
-        m_devTools.open(QUrl(page));
-        QDeadlineTimer connecting(WaitMs);
-        while (m_devTools.state() != QAbstractSocket::ConnectedState && !connecting.hasExpired())
-            QTest::qWait(20);
-        if (m_devTools.state() != QAbstractSocket::ConnectedState)
-            *error = "no DevTools connection: " + m_devTools.errorString();
-        return m_devTools.state() == QAbstractSocket::ConnectedState;
-    }
-
-    // The value of a JavaScript expression in the page; an invalid value when it threw.
-    QJsonValue Evaluate(const QString &expression)
-    {
-        const QJsonObject result
-            = Call("Runtime.evaluate", { { "expression", expression }, { "returnByValue", true } });
-        if (result.contains("exceptionDetails"))
-            return QJsonValue(QJsonValue::Undefined);
-        return result.value("result").toObject().value("value");
-    }
-
-    // A key pressed and released as on a keyboard, in the element that has the focus.
-    void PressKey(const QString &key, int keyCode)
-    {
-        for (const char *type : { "rawKeyDown", "keyUp" })
-            Call("Input.dispatchKeyEvent",
-                 { { "type", type },
-                   { "key", key },
-                   { "code", key },
-                   { "windowsVirtualKeyCode", keyCode } });
-    }
-
-private:
-    // One DevTools method; its result.
-    QJsonObject Call(const QString &method, const QJsonObject &params)
-    {
-        const int id = ++m_lastId;
-        const QJsonObject call { { "id", id }, { "method", method }, { "params", params } };
-        m_devTools.sendTextMessage(
-            QString::fromUtf8(QJsonDocument(call).toJson(QJsonDocument::Compact)));
-        QDeadlineTimer deadline(WaitMs);
-        while (!m_replies.contains(id) && !deadline.hasExpired())
-            QTest::qWait(20);
-        return m_replies.take(id).value("result").toObject();
-    }
-
-    // The DevTools socket of the page chromium opened with the url.
-    static QString PageSocketUrl(int port, const QString &url)
-    {
-        QNetworkAccessManager network;
-        QDeadlineTimer deadline(WaitMs);
-        while (!deadline.hasExpired()) {
-            QNetworkReply *reply = network.get(
-                QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/json/list").arg(port))));
-            while (!reply->isFinished() && !deadline.hasExpired())
-                QTest::qWait(20);
-            const QJsonArray targets = QJsonDocument::fromJson(reply->readAll()).array();
-            reply->deleteLater();
-            for (const QJsonValue &target : targets) {
-                const QJsonObject object = target.toObject();
-                if (object.value("type") == "page"
-                    && object.value("url").toString().startsWith(url))
-                    return object.value("webSocketDebuggerUrl").toString();
-            }
-            QTest::qWait(200);
-        }
-        return {};
-    }
-
-    QTemporaryDir m_profile;
-    QProcess m_process;
-    QByteArray m_stderr;
-    QWebSocket m_devTools;
-    QHash<int, QJsonObject> m_replies;
-    int m_lastId = 0;
-};
 
 // Another site on loopback: answers every request with the same page.
 class OtherSite
@@ -186,7 +67,7 @@ class TestWebPage : public QObject
 
 private:
     PlayerUnderTest m_player;
-    Browser m_browser;
+    HeadlessBrowser m_browser;
 
 private slots:
     void initTestCase();
@@ -214,10 +95,12 @@ void TestWebPage::frameAppearsInTheCells()
                              "..................", "..................", "..................",
                              "..................", "##################" };
     QCOMPARE(m_player.Http("PUT", "/api/inputmode", R"({"mode":"UDP-Port"})").Status, 200);
+    // Back to the generators shows the playlist's picture at once: only after the check.
+    const auto backToGenerators
+        = qScopeGuard([this] { m_player.Http("PUT", "/api/inputmode", R"({"mode":0})"); });
     const auto reply = m_player.Http(
         "PUT", "/api/frame",
         QJsonDocument(QJsonObject { { "rows", QJsonArray::fromStringList(rows) } }).toJson());
-    m_player.Http("PUT", "/api/inputmode", R"({"mode":0})");
     QCOMPARE(reply.Status, 200);
     QTRY_COMPARE_WITH_TIMEOUT(m_browser.Evaluate(CellsScript).toString(), rows.join(QString()),
                               WaitMs);
@@ -225,15 +108,7 @@ void TestWebPage::frameAppearsInTheCells()
 
 void TestWebPage::nextButtonChangesTheEntry()
 {
-    struct StopPlayback
-    {
-        PlayerUnderTest &player;
-        ~StopPlayback()
-        {
-            if (player.State().value("playing").toBool())
-                player.Http("POST", "/api/stop");
-        }
-    } stop { m_player };
+    StopPlayback stop { m_player };
     // The counting movie 50 times over: the player stays on the first entry until told.
     QFile playlist(m_player.Folder() + "/long.qpp");
     QVERIFY(playlist.open(QIODevice::WriteOnly));
@@ -267,7 +142,7 @@ void TestWebPage::otherPagesCannotDriveThePlayer()
     // What any page may send to a local service without asking: "no-cors" requests with
     // bodies of a plain type, and a form posted into a frame.
     OtherSite site("<!DOCTYPE html><iframe name=\"sink\"></iframe>");
-    Browser browser;
+    HeadlessBrowser browser;
     QString error;
     QVERIFY2(browser.Open(site.Url(), &error), qPrintable(error));
     QTRY_COMPARE_WITH_TIMEOUT(browser.Evaluate("document.readyState === 'complete' && "

@@ -8,6 +8,9 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+
 namespace {
 
 constexpr int WaitMs = 20000;
@@ -16,15 +19,29 @@ const QByteArray LitCorners = R"({"rows":["#................#","................
     "..................","..................","..................","..................",
     "..................","#................#"]})";
 
-// Ends playback whatever happened in the test, so the next one starts stopped.
-struct StopPlayback
+// Holds one thread of a child process still (the main thread's id is the process id), as a
+// blocking call would, and lets it go on when it leaves the scope.
+class FrozenThread
 {
-    PlayerUnderTest &player;
-    ~StopPlayback()
+public:
+    explicit FrozenThread(qint64 thread) : m_thread(pid_t(thread))
     {
-        if (player.State().value("playing").toBool())
-            player.Http("POST", "/api/stop");
+        m_frozen = ptrace(PTRACE_SEIZE, m_thread, nullptr, nullptr) == 0
+            && ptrace(PTRACE_INTERRUPT, m_thread, nullptr, nullptr) == 0
+            && waitpid(m_thread, nullptr, __WALL) == m_thread;
     }
+    ~FrozenThread() { LetGo(); }
+    bool Frozen() const { return m_frozen; }
+    void LetGo()
+    {
+        if (m_frozen)
+            ptrace(PTRACE_DETACH, m_thread, nullptr, nullptr);
+        m_frozen = false;
+    }
+
+private:
+    pid_t m_thread;
+    bool m_frozen = false;
 };
 
 int CurrentIndex(const QJsonObject &state)
@@ -60,6 +77,7 @@ private slots:
     void answersAsHttpAsks_data();
     void answersAsHttpAsks();
     void headAnsweredAsGet();
+    void stateAnsweredWhilePlayerThreadIsBusy();
 };
 
 void TestWebProgram::stateDescribesThePlaylist()
@@ -268,8 +286,10 @@ void TestWebProgram::frameShownAsTheUdpInputDoes()
     LiveView view;
     QVERIFY(view.Open(m_player.Url("/ws/frames").replace("http", "ws")));
     QCOMPARE(m_player.Http("PUT", "/api/inputmode", R"({"mode":1})").Status, 200);
+    // Back to the generators shows the playlist's picture at once: only after the checks.
+    const auto backToGenerators
+        = qScopeGuard([this] { m_player.Http("PUT", "/api/inputmode", R"({"mode":0})"); });
     const auto reply = m_player.Http("PUT", "/api/frame", LitCorners);
-    m_player.Http("PUT", "/api/inputmode", R"({"mode":0})");
     QCOMPARE(reply.Status, 200);
     const QJsonArray rows = m_player.Http("GET", "/api/frame").Json().value("rows").toArray();
     QCOMPARE(rows.size(), 8);
@@ -287,6 +307,18 @@ void TestWebProgram::oversizedBodiesAreRefused()
     QCOMPARE(m_player.Http("POST", "/api/notify", big).Status, 413);
     QCOMPARE(m_player.Http("POST", "/api/notify", "x", { "Transfer-Encoding: chunked" }).Status,
              411);
+    // Read as one length by the guard and as the other by the server, a body could carry a
+    // request the guard never saw.
+    const QByteArray smuggled = R"({"text":"a"})"
+                                "PUT /api/output HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: application/json\r\nContent-Length: 12\r\n\r\n"
+                                R"({"on":false})";
+    QCOMPARE(m_player.Http("POST", "/api/notify", smuggled,
+                           { "Content-Length: 12", "Content-Length: "
+                                 + QByteArray::number(smuggled.size()) })
+                 .Status,
+             400);
+    QCOMPARE(m_player.State().value("output").toBool(), true);
     // The server goes on serving.
     QCOMPARE(m_player.Http("GET", "/api/state").Status, 200);
 }
@@ -400,6 +432,41 @@ void TestWebProgram::headAnsweredAsGet()
         QCOMPARE(head.Headers.value("content-length").toInt(), get.Body.size());
         QCOMPARE(head.Headers.value("content-type"), get.Headers.value("content-type"));
     }
+}
+
+void TestWebProgram::stateAnsweredWhilePlayerThreadIsBusy()
+{
+    // The player's thread blocks now and then (a bus call, a file): the state, the page and
+    // the live view do not wait for it; commands are answered once it goes on.
+    LiveView view;
+    QVERIFY(view.Open(m_player.Url("/ws/frames").replace("http", "ws")));
+    QByteArray commandAnswer;
+    {
+        FrozenThread frozen(m_player.ProcessId());
+        QVERIFY(frozen.Frozen());
+        const auto state = m_player.Http("GET", "/api/state");
+        QCOMPARE(state.Status, 200);
+        QCOMPARE(state.Json().value("playlist").toObject().value("entries").toArray().size(), 2);
+        QCOMPARE(m_player.Http("GET", "/").Status, 200);
+        LiveView another;
+        QVERIFY(another.Open(m_player.Url("/ws/frames").replace("http", "ws")));
+        // A command waits in its connection until the thread goes on.
+        QTcpSocket command;
+        command.connectToHost(QHostAddress::LocalHost, m_player.Port());
+        QVERIFY(command.waitForConnected(WaitMs));
+        command.write("PUT /api/repeat HTTP/1.1\r\nHost: 127.0.0.1:"
+                      + QByteArray::number(m_player.Port())
+                      + "\r\nContent-Type: application/json\r\nContent-Length: 11\r\n"
+                        "Connection: close\r\n\r\n{\"on\":true}");
+        QVERIFY(command.waitForBytesWritten(WaitMs));
+        command.waitForReadyRead(300);
+        commandAnswer = command.readAll();
+        QVERIFY2(commandAnswer.isEmpty(), commandAnswer.constData());
+        frozen.LetGo();
+        QVERIFY(command.waitForReadyRead(WaitMs));
+        commandAnswer = command.readAll();
+    }
+    QVERIFY2(commandAnswer.startsWith("HTTP/1.1 200"), commandAnswer.constData());
 }
 
 QTEST_GUILESS_MAIN(TestWebProgram)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +52,9 @@ private slots:
     void sameNameKeepsTheFirstMovie();
     void badUploadsLeaveNoMovie_data();
     void badUploadsLeaveNoMovie();
+    void uploadsAreRefusedBeforeTheirBody_data();
+    void uploadsAreRefusedBeforeTheirBody();
+    void uploadIsNotHeldInMemory();
 };
 
 void TestWebUpload::initTestCase()
@@ -188,6 +192,56 @@ void TestWebUpload::badUploadsLeaveNoMovie()
     QCOMPARE(MovieFiles(), before);
     // The remote goes on serving.
     QCOMPARE(m_player->Http("GET", "/api/state", {}, { Password }).Status, 200);
+}
+
+void TestWebUpload::uploadsAreRefusedBeforeTheirBody_data()
+{
+    QTest::addColumn<QList<QByteArray>>("headers");
+    QTest::addColumn<int>("status");
+
+    const QByteArray gifType = "Content-Type: image/gif";
+    QTest::newRow("wrong password") << QList { QByteArray("Authorization: Bearer sesam"), gifType }
+                                    << 401;
+    QTest::newRow("no password") << QList { gifType } << 401;
+    QTest::newRow("not a picture") << QList { Password, QByteArray("Content-Type: text/plain") }
+                                   << 415;
+    QTest::newRow("while another comes") << QList { Password, gifType } << 409;
+}
+
+void TestWebUpload::uploadsAreRefusedBeforeTheirBody()
+{
+    QFETCH(QList<QByteArray>, headers);
+    QFETCH(int, status);
+    // Another upload that has sent a part of its body so far.
+    QTcpSocket other;
+    if (status == 409) {
+        other.connectToHost(QHostAddress::LocalHost, m_player->Port());
+        QVERIFY(other.waitForConnected(10000));
+        other.write("POST /api/movies?name=Halb HTTP/1.1\r\nHost: 127.0.0.1:"
+                    + QByteArray::number(m_player->Port()) + "\r\n" + Password
+                    + "\r\nContent-Type: image/gif\r\nContent-Length: 1000000\r\n\r\n"
+                    + m_gif);
+        QVERIFY(other.waitForBytesWritten(10000));
+        // Answered as soon as the body is complete, so an answer to it would be wrong.
+        QVERIFY(!other.waitForReadyRead(500));
+    }
+    // The body is announced and never sent: the answer cannot wait for it.
+    const QStringList before = MovieFiles();
+    const auto reply = m_player->Http("POST", "/api/movies?name=Ohne", {},
+                                      headers + QList { QByteArray("Content-Length: 1000000") });
+    QCOMPARE(reply.Status, status);
+    QCOMPARE(MovieFiles(), before);
+}
+
+void TestWebUpload::uploadIsNotHeldInMemory()
+{
+    // Read into a file as it comes: the player does not grow by the size of the upload.
+    const QByteArray noise = QByteArray(24 << 20, 'x');
+    const qint64 peakBefore = m_player->PeakMemoryKiB();
+    QVERIFY(peakBefore > 0);
+    QCOMPARE(Upload("Rauschen", noise).Status, 422);
+    const qint64 grownKiB = m_player->PeakMemoryKiB() - peakBefore;
+    QVERIFY2(grownKiB < noise.size() / 1024 / 2, qPrintable(QString::number(grownKiB)));
 }
 
 QTEST_GUILESS_MAIN(TestWebUpload)

@@ -21,8 +21,8 @@ extern quint8 TransitionType;
 // input mode: what the display shows at once when the UDP input hands it back.
 extern LedFrame ProducersFrame;
 // Set while the "UDP-Port" input mode has handed the display back to the player's own
-// producers because the UDP input's time-out ran out without a frame; cleared by its next
-// frame. Never set without a time-out.
+// producers because the UDP input's time-out ran out without a frame, or its sender ended
+// the stream; cleared by its next frame.
 extern bool UdpInputHandedBack;
 
 // Connects the frame output to its receivers. Either may be null (nothing there yet).

@@ -1,6 +1,7 @@
 #include "import/VideoSource.h"
 
 #include <QIODevice>
+#include <QList>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,6 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -19,6 +21,15 @@ constexpr int IoBufferSize = 64 * 1024;
 constexpr double FallbackFps = 25;
 // Sample times computed from frame times in seconds may miss by a rounding error.
 constexpr double SampleTolerance = 1e-6;
+// The containers and picture formats of clips and animations. Anything else libavformat knows
+// is refused, above all what makes it open further inputs: stream descriptions that listen on
+// network ports, playlists and lists of other files.
+constexpr const char *ReadableFormats[] = {
+    "mov", "matroska", "avi", "mpeg", "mpegts", "ogg", "flv", "gif", "apng", "webp_pipe",
+    "png_pipe", "jpeg_pipe", "bmp_pipe", "mjpeg",
+};
+// Nested inputs, should a readable format ask for one, stay on this machine.
+constexpr const char *AllowedProtocols = "file";
 
 QString AvError(int code)
 {
@@ -55,6 +66,14 @@ int64_t SeekInDevice(void *opaque, int64_t offset, int whence)
         return AVERROR(EINVAL);
     }
     return device->seek(position) ? position : AVERROR(EIO);
+}
+
+// A demuxer's name may list several ("mov,mp4,m4a,3gp,3g2,mj2").
+bool IsReadableFormat(const AVInputFormat *format)
+{
+    const QList<QByteArray> names = QByteArray(format->name).split(',');
+    return std::any_of(std::begin(ReadableFormats), std::end(ReadableFormats),
+                       [&names](const char *readable) { return names.contains(readable); });
 }
 
 } // namespace
@@ -128,7 +147,20 @@ bool VideoSource::Decoder::Open(QString *errorText)
     if (!buffer || !io || !format)
         return fail(AvError(AVERROR(ENOMEM)));
     format->pb = io;
-    int result = avformat_open_input(&format, nullptr, nullptr, nullptr);
+    // Also before the open: closing the context then leaves io to this decoder.
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // Probed here, so that a format this import does not read is never opened.
+    const AVInputFormat *probed = nullptr;
+    int result = av_probe_input_buffer2(io, &probed, nullptr, nullptr, 0, 0);
+    if (result < 0)
+        return fail(AvError(result));
+    if (!IsReadableFormat(probed))
+        return fail(QStringLiteral("Format \"%1\" wird nicht gelesen")
+                        .arg(QString::fromUtf8(probed->name)));
+    AVDictionary *openOptions = nullptr;
+    av_dict_set(&openOptions, "protocol_whitelist", AllowedProtocols, 0);
+    result = avformat_open_input(&format, nullptr, probed, &openOptions);
+    av_dict_free(&openOptions);
     if (result < 0)
         return fail(AvError(result)); // format is freed by the failed open
     isContainer = true;

@@ -16,6 +16,9 @@ public:
 
 // The application title, the caption of message boxes that name no other.
 inline const QString AppTitle = QStringLiteral("QuarnoPlayer ZORVIK");
+// The name of the player's desktop entry (de.quarnoleds.qpz.desktop), by which the desktop
+// finds the entry's icon and name for the window and the media controls.
+inline const QString DesktopEntryName = QStringLiteral("de.quarnoleds.qpz");
 
 // Installs the presenter; without one, messages go to the debug log and standard error.
 void SetMessagePresenter(MessagePresenter *presenter);

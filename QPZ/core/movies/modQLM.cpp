@@ -67,12 +67,14 @@ public:
     }
 
     // A last line without a line end is not read.
-    void Finish()
+    MovieData Take()
     {
-        MovieFrames.Packed() = std::move(m_frames);
-        MovieDurations = std::move(m_durations);
-        MovieFrameCount = m_frameCount;
-        MovieComment = std::move(m_comment);
+        MovieData movie;
+        movie.Frames.Packed() = std::move(m_frames);
+        movie.Durations = std::move(m_durations);
+        movie.FrameCount = m_frameCount;
+        movie.Comment = std::move(m_comment);
+        return movie;
     }
 
 private:
@@ -156,14 +158,33 @@ private:
 
 } // namespace
 
-bool LoadMovieFrom(QIODevice &device, QString *error)
+std::optional<MovieData> ReadMovieFrom(QIODevice &device, QString *error)
 {
     MovieParser parser;
     if (!ReadInChunks(
             device, MaxMovieFileSize,
             [&parser](const char *data, qint64 size) { parser.Feed(data, size); }, error))
+        return std::nullopt;
+    return parser.Take();
+}
+
+std::optional<MovieData> ReadMovie(const QString &Path, QString *error)
+{
+    QFile file;
+    if (!OpenRegularFile(file, Path, MaxMovieFileSize, error))
+        return std::nullopt;
+    return ReadMovieFrom(file, error);
+}
+
+bool LoadMovieFrom(QIODevice &device, QString *error)
+{
+    std::optional<MovieData> movie = ReadMovieFrom(device, error);
+    if (!movie)
         return false;
-    parser.Finish();
+    MovieFrames = std::move(movie->Frames);
+    MovieDurations = std::move(movie->Durations);
+    MovieFrameCount = movie->FrameCount;
+    MovieComment = std::move(movie->Comment);
     return true;
 }
 

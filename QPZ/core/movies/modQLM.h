@@ -39,6 +39,7 @@ public:
     qsizetype size() const { return qsizetype(m_frames.size()); }
 
     std::vector<PackedFrame> &Packed() { return m_frames; }
+    const std::vector<PackedFrame> &Packed() const { return m_frames; }
 
 private:
     std::vector<PackedFrame> m_frames;
@@ -49,6 +50,19 @@ extern MovieFrameArray MovieFrames;
 extern std::vector<qint32> MovieDurations; // display time of each frame in milliseconds
 extern qint32 MovieFrameCount;
 extern QString MovieComment; // the comment lines, each followed by CR LF
+
+// One movie as read from its file, apart from the store.
+struct MovieData
+{
+    MovieFrameArray Frames; // 0..FrameCount, frame 0 unused as in the store
+    std::vector<qint32> Durations; // milliseconds, index as Frames
+    qint32 FrameCount = 0;
+    QString Comment;
+};
+
+// Reads a movie file by the rules of LoadMovie without touching the store, which the playback
+// may be using.
+std::optional<MovieData> ReadMovie(const QString &Path, QString *error = nullptr);
 
 // Loads the movie file at Path into the store. An empty path does nothing and succeeds. A file
 // that cannot be opened or read, that is not a regular file or that is larger than

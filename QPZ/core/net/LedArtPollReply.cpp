@@ -11,7 +11,8 @@ constexpr char NodeReport[] = "#0001 [0000] OK";
 constexpr int OpCodeAt = 8, AddressAt = 10, PortAt = 14, VersionInfoAt = 16;
 constexpr int NetSwitchAt = 18, SubSwitchAt = 19, OemAt = 20, Status1At = 23, EstaAt = 24;
 constexpr int ShortNameAt = 26, LongNameAt = 44, NodeReportAt = 108, NumPortsAt = 172;
-constexpr int PortTypesAt = 174, SwOutAt = 190, BindAddressAt = 207, BindIndexAt = 211;
+constexpr int PortTypesAt = 174, SwOutAt = 190, MacAt = 201, BindAddressAt = 207;
+constexpr int BindIndexAt = 211;
 constexpr int Status2At = 212;
 
 constexpr quint8 Status1Normal = 0xC0; // indicators normal
@@ -34,7 +35,7 @@ void PutAddress(QByteArray &packet, int at, quint32 address)
 
 } // namespace
 
-QByteArray BuildArtPollReply(const QHostAddress &address, quint16 portAddress)
+QByteArray BuildArtPollReply(const QHostAddress &address, const QString &mac, quint16 portAddress)
 {
     QByteArray packet(ReplySize, '\0');
     PutText(packet, 0, "Art-Net");
@@ -57,7 +58,10 @@ QByteArray BuildArtPollReply(const QHostAddress &address, quint16 portAddress)
     PutText(packet, NodeReportAt, NodeReport);
     packet[NumPortsAt + 1] = 1;
     packet[PortTypesAt] = char(PortOutputsDmx);
-    packet[SwOutAt] = char(portAddress & 0x0F);
+    packet[SwOutAt] = char(portAddress & 0xFF);
+    const QByteArray macBytes = QByteArray::fromHex(mac.toLatin1());
+    if (macBytes.size() == 6 && mac.size() == 17)
+        packet.replace(MacAt, 6, macBytes);
     PutAddress(packet, BindAddressAt, ipv4);
     packet[BindIndexAt] = 1;
     packet[Status2At] = char(Status2PortAddress15Bit);

@@ -30,7 +30,7 @@ public:
     static constexpr int MaxSources = 16;
 
     // Takes a data packet of the universe or any synchronisation packet, received at nowMs.
-    // Returns the channels to show now (at least 432, valid until the next call), or an empty
+    // Returns the channels to show now (up to 512, valid until the next call), or an empty
     // view when nothing is to be shown.
     QByteArrayView Take(const E131Packet &packet, qint64 nowMs);
     void Reset() { m_sources.clear(); }

@@ -46,6 +46,12 @@ LedInputSettings LoadLedInputSettings()
     s.E131Universe
         = quint16(Number(store, LedInputKeys::E131Universe, 1, 63999, defaults.E131Universe));
     s.E131Multicast = Switch(store, LedInputKeys::E131Multicast, defaults.E131Multicast);
+    s.Interface = store
+                      .GetSetting(PlayerSettingsSection, QLatin1String(LedInputKeys::Interface),
+                                  defaults.Interface)
+                      .trimmed();
+    if (s.Interface.isEmpty())
+        s.Interface = defaults.Interface;
     s.ArtNetUniverse
         = quint16(Number(store, LedInputKeys::ArtNetUniverse, 0, 32767, defaults.ArtNetUniverse));
     s.TakeoverTimeoutMs = Number(store, LedInputKeys::TakeoverTimeoutMs, 0, 24 * 3600 * 1000,
@@ -66,6 +72,7 @@ void SaveLedInputSettings(const LedInputSettings &s)
     Put(store, LedInputKeys::Threshold, s.Threshold);
     Put(store, LedInputKeys::E131Universe, s.E131Universe);
     Put(store, LedInputKeys::E131Multicast, s.E131Multicast);
+    store.SaveSetting(PlayerSettingsSection, QLatin1String(LedInputKeys::Interface), s.Interface);
     Put(store, LedInputKeys::ArtNetUniverse, s.ArtNetUniverse);
     Put(store, LedInputKeys::TakeoverTimeoutMs, s.TakeoverTimeoutMs);
 }

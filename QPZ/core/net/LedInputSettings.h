@@ -1,13 +1,18 @@
 #pragma once
 
+#include "net/LedNetworkInterface.h"
+
+#include <QString>
 #include <QtGlobal>
 
 #include <limits>
 
 // The settings of the UDP input beyond its own port, kept in the player's section of the
 // per-user settings store: which LED protocols it accepts (each off unless switched on), their
-// ports, universes and DDP start channel, the threshold at which a channel lights its pixel, and
-// the time-out after which the "UDP-Port" mode hands the display back to the playlist (0 = never).
+// ports, universes and DDP start channel, the network interface of E1.31's multicast groups,
+// the threshold at which a channel lights its pixel, and the time-out after which the
+// "UDP-Port" mode hands the display back to the playlist (0 = never; by default E1.31's
+// source-loss time, after which receivers drop a silent source).
 struct LedInputSettings
 {
     bool Ddp = false;
@@ -20,8 +25,9 @@ struct LedInputSettings
     int Threshold = 127; // 0..255; a pixel is lit when a channel is above it
     quint16 E131Universe = 1; // 1..63999
     bool E131Multicast = true; // also join the universe's group 239.255.<high>.<low>
+    QString Interface = AutomaticNetworkInterface; // where E1.31 joins its groups
     quint16 ArtNetUniverse = 0; // the 15-bit port address: net, sub-net, universe
-    int TakeoverTimeoutMs = 0;
+    int TakeoverTimeoutMs = 2500;
 
     bool operator==(const LedInputSettings &) const = default;
 };
@@ -40,6 +46,7 @@ inline constexpr char ArtNetPort[] = "LedInput/ArtNetPort";
 inline constexpr char Threshold[] = "LedInput/Threshold";
 inline constexpr char E131Universe[] = "LedInput/E131Universe";
 inline constexpr char E131Multicast[] = "LedInput/E131Multicast";
+inline constexpr char Interface[] = "LedInput/Interface";
 inline constexpr char ArtNetUniverse[] = "LedInput/ArtNetUniverse";
 inline constexpr char TakeoverTimeoutMs[] = "LedInput/TakeoverTimeoutMs";
 } // namespace LedInputKeys

@@ -4,6 +4,7 @@
 #include "display/modQuarnoleds.h"
 #include "net/DatagramBatchReader.h"
 #include "net/LedArtPollReply.h"
+#include "net/LedNetworkInterface.h"
 #include "net/LedPacketDecoding.h"
 #include "net/LiveInputTakeover.h"
 
@@ -11,6 +12,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -33,21 +35,32 @@ QHostAddress Ipv4(const QHostAddress &address)
     return isIpv4 ? QHostAddress(ipv4) : QHostAddress();
 }
 
-// The player's address as the poller sees it: where the poll was sent to, unless that was a
-// broadcast, else the address of the interface whose network holds the poller.
-QHostAddress AddressFacing(const QNetworkDatagram &poll)
+// The player's address as the poller sees it, with the hardware address of its interface:
+// where the poll was sent to, unless that was a broadcast, else the address of the interface
+// whose network holds the poller.
+struct NodeAddress
+{
+    QHostAddress Ip;
+    QString Mac;
+};
+
+NodeAddress AddressFacing(const QNetworkDatagram &poll)
 {
     const QHostAddress destination = Ipv4(poll.destinationAddress());
-    if (!destination.isNull() && !destination.isBroadcast() && !destination.isMulticast()
-        && QNetworkInterface::allAddresses().contains(destination))
-        return destination;
+    const bool unicast
+        = !destination.isNull() && !destination.isBroadcast() && !destination.isMulticast();
     const QHostAddress poller = Ipv4(poll.senderAddress());
+    std::optional<NodeAddress> facingPoller;
     for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces())
-        for (const QNetworkAddressEntry &entry : interface.addressEntries())
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol
-                && poller.isInSubnet(entry.ip(), entry.prefixLength()))
-                return entry.ip();
-    return QHostAddress(QHostAddress::AnyIPv4);
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            if (unicast && entry.ip() == destination)
+                return { destination, interface.hardwareAddress() };
+            if (!facingPoller && poller.isInSubnet(entry.ip(), entry.prefixLength()))
+                facingPoller = NodeAddress { entry.ip(), interface.hardwareAddress() };
+        }
+    return facingPoller.value_or(NodeAddress { QHostAddress(QHostAddress::AnyIPv4), {} });
 }
 
 } // namespace
@@ -76,6 +89,8 @@ void LedProtocolInput::Apply(const LedInputSettings &settings)
         m_ddp.SetStartChannel(settings.DdpStartChannel);
     if (settings.E131Universe != m_settings.E131Universe)
         m_e131.Reset();
+    if (settings.Interface != m_settings.Interface)
+        LeaveE131Groups(); // joined again below, on the new interface
     const bool listening = Config.InputMode == InputModeNames[1];
     Listen(Ddp, listening && settings.Ddp, settings.DdpPort);
     Listen(E131, listening && settings.E131, settings.E131Port);
@@ -112,6 +127,25 @@ void LedProtocolInput::Listen(Protocol protocol, bool on, quint16 port)
                            QVariant(ReceiveBufferBytes));
 }
 
+void LedProtocolInput::LeaveE131Groups()
+{
+    for (quint16 &joined : m_joinedGroups) {
+        if (joined != 0)
+            LeaveE131Group(joined);
+        joined = 0;
+    }
+}
+
+void LedProtocolInput::LeaveE131Group(quint16 group)
+{
+    QUdpSocket &socket = m_sockets[E131];
+    const QNetworkInterface interface = ChosenNetworkInterface(m_settings.Interface);
+    if (interface.isValid())
+        socket.leaveMulticastGroup(E131Group(group), interface);
+    else
+        socket.leaveMulticastGroup(E131Group(group));
+}
+
 void LedProtocolInput::FollowE131Groups(quint16 universe, quint16 syncAddress)
 {
     QUdpSocket &socket = m_sockets[E131];
@@ -120,70 +154,100 @@ void LedProtocolInput::FollowE131Groups(quint16 universe, quint16 syncAddress)
     if (syncAddress == universe)
         syncAddress = 0;
     const std::array<quint16, 2> wanted = { universe, syncAddress };
+    const QNetworkInterface interface = ChosenNetworkInterface(m_settings.Interface);
     for (quint16 &joined : m_joinedGroups) {
         if (joined != 0 && std::ranges::find(wanted, joined) == wanted.end()) {
-            socket.leaveMulticastGroup(E131Group(joined));
+            LeaveE131Group(joined);
             joined = 0;
         }
     }
     for (const quint16 group : wanted) {
         if (group == 0 || std::ranges::find(m_joinedGroups, group) != m_joinedGroups.end())
             continue;
-        // Without a multicast route the join fails; unicast frames still arrive.
-        if (socket.joinMulticastGroup(E131Group(group)))
+        // Without a multicast route the join fails; unicast frames still arrive. An interface
+        // chosen but missing now (an adapter unplugged) leaves the choice to the system.
+        const bool joinedNow = interface.isValid()
+            ? socket.joinMulticastGroup(E131Group(group), interface)
+            : socket.joinMulticastGroup(E131Group(group));
+        if (joinedNow)
             *std::ranges::find(m_joinedGroups, quint16(0)) = group;
     }
 }
 
 bool LedProtocolInput::Receive(Protocol protocol, const QNetworkDatagram &datagram)
 {
+    const QByteArray bytes = datagram.data();
+    std::optional<LedRefusal> refusal;
+    bool shown = false;
     switch (protocol) {
     case Ddp:
-        return ReceiveDdp(datagram.data());
+        shown = ReceiveDdp(bytes, datagram, refusal);
+        break;
     case E131:
-        return ReceiveE131(datagram.data());
+        shown = ReceiveE131(bytes, refusal);
+        break;
     case ArtNet:
-        return ReceiveArtNet(datagram);
+        shown = ReceiveArtNet(bytes, datagram, refusal);
+        break;
     case ProtocolCount:
         break;
     }
-    return false;
+    if (refusal)
+        RecordLedRefusal(
+            *refusal,
+            QStringLiteral("%1 from %2")
+                .arg(ProtocolNames[protocol], Ipv4(datagram.senderAddress()).toString()),
+            m_clock.elapsed());
+    return shown;
 }
 
-bool LedProtocolInput::ReceiveDdp(QByteArrayView datagram)
+bool LedProtocolInput::ReceiveDdp(QByteArrayView bytes, const QNetworkDatagram &datagram,
+                                  std::optional<LedRefusal> &refusal)
 {
-    const std::optional<DdpData> packet = DecodeDdpData(datagram);
-    if (!packet || !m_ddp.Take(*packet))
+    const std::optional<DdpData> packet = DecodeDdpData(bytes, &refusal);
+    const DdpFrameAssembler::Sender sender = DdpFrameAssembler::SenderKey(
+        Ipv4(datagram.senderAddress()).toIPv4Address(), quint16(datagram.senderPort()));
+    if (!packet || !m_ddp.Take(*packet, sender, m_clock.elapsed()))
         return false;
     FrameFromChannels(m_ddp.Channels(), m_settings.Threshold, CurrentFrame);
     return true;
 }
 
-bool LedProtocolInput::ReceiveE131(QByteArrayView datagram)
+bool LedProtocolInput::ReceiveE131(QByteArrayView bytes, std::optional<LedRefusal> &refusal)
 {
-    const std::optional<E131Packet> packet = DecodeE131Packet(datagram);
-    if (!packet
-        || (packet->Type == E131Packet::Kind::Data && packet->Universe != m_settings.E131Universe))
+    const std::optional<E131Packet> packet = DecodeE131Packet(bytes, &refusal);
+    if (!packet)
         return false;
+    if (packet->Type == E131Packet::Kind::Data && packet->Universe != m_settings.E131Universe) {
+        refusal = LedRefusal::WrongUniverse;
+        return false;
+    }
     if (packet->Type == E131Packet::Kind::Data && packet->SyncAddress != m_syncAddress) {
         m_syncAddress = packet->SyncAddress;
         FollowE131Groups(m_settings.E131Universe, m_syncAddress);
     }
+    const int sourcesBefore = m_e131.SourceCount();
     const QByteArrayView channels = m_e131.Take(*packet, m_clock.elapsed());
+    // The last source ending its stream is done with the display; silence would say so only
+    // after the time-out.
+    if (packet->StreamTerminated && sourcesBefore > 0 && m_e131.SourceCount() == 0)
+        m_takeover.StreamEnded(ProtocolNames[E131]);
     if (channels.isEmpty())
         return false;
-    FrameFromChannels(channels.data(), m_settings.Threshold, CurrentFrame);
+    FrameFromSlots(channels, m_settings.Threshold, CurrentFrame);
     return true;
 }
 
-bool LedProtocolInput::ReceiveArtNet(const QNetworkDatagram &datagram)
+bool LedProtocolInput::ReceiveArtNet(QByteArrayView bytes, const QNetworkDatagram &datagram,
+                                     std::optional<LedRefusal> &refusal)
 {
-    const QByteArray bytes = datagram.data();
     if (IsArtPollFor(bytes, m_settings.ArtNetUniverse)) {
+        const NodeAddress node = AddressFacing(datagram);
         m_sockets[ArtNet].writeDatagram(
-            BuildArtPollReply(AddressFacing(datagram), m_settings.ArtNetUniverse),
+            BuildArtPollReply(node.Ip, node.Mac, m_settings.ArtNetUniverse),
             Ipv4(datagram.senderAddress()), ArtNetProtocolPort);
         return false;
     }
-    return DecodeArtDmxFrame(bytes, m_settings.ArtNetUniverse, m_settings.Threshold, CurrentFrame);
+    return DecodeArtDmxFrame(bytes, m_settings.ArtNetUniverse, m_settings.Threshold, CurrentFrame,
+                             &refusal);
 }

@@ -10,6 +10,7 @@
 #include <QUdpSocket>
 
 #include <array>
+#include <optional>
 
 class LiveInputTakeover;
 
@@ -21,7 +22,8 @@ class LiveInputTakeover;
 // DDP frames are gathered from packets at any offset (DdpFrameAssembler); E1.31 sources are
 // arbitrated (E131SourceArbiter), and E1.31 also joins the multicast groups of its universe and
 // of the synchronisation address its sources name, unless that is switched off, where the
-// network allows it. Art-Net answers polls, so that controllers find the player.
+// network allows it, on the interface the settings name (or the system's choice). Art-Net answers
+// polls, so that controllers find the player.
 class LedProtocolInput : public QObject
 {
     Q_OBJECT
@@ -43,11 +45,17 @@ private:
 
     void Listen(Protocol protocol, bool on, quint16 port);
     void FollowE131Groups(quint16 universe, quint16 syncAddress);
-    // Decodes a datagram into CurrentFrame; false when there is no frame to show now.
+    // Leaves every group joined, or one, on the interface of m_settings.
+    void LeaveE131Groups();
+    void LeaveE131Group(quint16 group);
+    // Decodes a datagram into CurrentFrame; false when there is no frame to show now. A
+    // datagram refused is counted by its reason (RecordLedRefusal).
     bool Receive(Protocol protocol, const QNetworkDatagram &datagram);
-    bool ReceiveDdp(QByteArrayView datagram);
-    bool ReceiveE131(QByteArrayView datagram);
-    bool ReceiveArtNet(const QNetworkDatagram &datagram);
+    bool ReceiveDdp(QByteArrayView bytes, const QNetworkDatagram &datagram,
+                    std::optional<LedRefusal> &refusal);
+    bool ReceiveE131(QByteArrayView bytes, std::optional<LedRefusal> &refusal);
+    bool ReceiveArtNet(QByteArrayView bytes, const QNetworkDatagram &datagram,
+                       std::optional<LedRefusal> &refusal);
 
     LiveInputTakeover &m_takeover;
     LedInputSettings m_settings;
@@ -57,5 +65,5 @@ private:
     quint16 m_syncAddress = 0; // the one the E1.31 data named last
     DdpFrameAssembler m_ddp;
     E131SourceArbiter m_e131;
-    QElapsedTimer m_clock; // the arrival times the arbitration goes by
+    QElapsedTimer m_clock; // the arrival times the E1.31 arbitration and DDP push go by
 };

@@ -29,6 +29,9 @@ LiveInputTakeover::~LiveInputTakeover()
 
 void LiveInputTakeover::SetTimeoutMs(int timeoutMs)
 {
+    // Applied again unchanged (any settings taken), it leaves a hand-back and the wait alone.
+    if (qMax(0, timeoutMs) == m_timeoutMs)
+        return;
     m_timeoutMs = qMax(0, timeoutMs);
     if (m_timeoutMs == 0) {
         m_timer.stop();
@@ -60,8 +63,34 @@ void LiveInputTakeover::Show(const QString &protocol, const QHostAddress &sender
     OutputFrame(true, false);
 }
 
+void LiveInputTakeover::StreamEnded(const QString &protocol)
+{
+    if (Config.InputMode == InputModeNames[1] && !UdpInputHandedBack)
+        HandBack(QStringLiteral("UDP input: %1 stream ended, playlist resumed").arg(protocol));
+}
+
+void LiveInputTakeover::FollowInputMode()
+{
+    const bool inputMode = Config.InputMode == InputModeNames[1];
+    const bool entered = !m_inputMode && inputMode;
+    const bool left = m_inputMode && !inputMode;
+    m_inputMode = inputMode;
+    if (entered && m_timeoutMs > 0 && !UdpInputHandedBack) {
+        // The producers are held back from now on, for a whole time-out at most.
+        m_sinceLastFrame.start();
+        m_timer.start(m_timeoutMs);
+    }
+    if (left && !UdpInputHandedBack) {
+        // Whatever the producers drew while held back is shown now, not with their next frame.
+        m_source.clear();
+        ShowProducersFrame();
+    }
+}
+
 void LiveInputTakeover::CheckSilence()
 {
+    if (UdpInputHandedBack)
+        return; // the stream ended meanwhile
     const qint64 silentMs = m_sinceLastFrame.elapsed();
     if (silentMs < m_timeoutMs) {
         m_timer.start(int(m_timeoutMs - silentMs));
@@ -74,11 +103,20 @@ void LiveInputTakeover::CheckSilence()
         m_timer.start(m_timeoutMs);
         return;
     }
+    HandBack(QStringLiteral("UDP input: no frames for %1 s, playlist resumed")
+                 .arg(QString::number(m_timeoutMs / 1000.0)));
+}
+
+void LiveInputTakeover::HandBack(const QString &reason)
+{
     UdpInputHandedBack = true;
     m_source.clear();
-    ReportStatus(QStringLiteral("UDP input: no frames for %1 s, playlist resumed")
-                     .arg(QString::number(m_timeoutMs / 1000.0)));
-    // The playlist's picture now, not with its next frame, which may be seconds away.
+    ReportStatus(reason);
+    ShowProducersFrame();
+}
+
+void LiveInputTakeover::ShowProducersFrame()
+{
     CurrentFrame = ProducersFrame;
     OutputFrame(false, false);
 }

@@ -75,6 +75,7 @@ bool UdpFrameInput::Bind(int port)
 void UdpFrameInput::ApplyLedInputSettings(const LedInputSettings &settings)
 {
     m_takeover.SetTimeoutMs(settings.TakeoverTimeoutMs);
+    m_takeover.FollowInputMode();
     m_ledInput.Apply(settings);
 }
 

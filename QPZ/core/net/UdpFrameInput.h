@@ -41,7 +41,8 @@ public:
     quint16 BoundPort() const { return wskUDPIn.localPort(); }
 
     // Opens or closes the LED protocols' endpoints as the settings store and the input mode
-    // say, and sets the takeover time-out; run whenever either may have changed.
+    // say, sets the takeover time-out and lets the takeover follow the mode; run whenever
+    // either may have changed.
     void FollowInputMode() { ApplyLedInputSettings(LoadLedInputSettings()); }
     void ApplyLedInputSettings(const LedInputSettings &settings);
     const LedProtocolInput &LedInput() const { return m_ledInput; }

@@ -19,7 +19,8 @@ struct ApplyConfigHooks
     // Config's output switch or input mode may have changed (the configuration applied, a
     // remote command): the player's observable state reads them again.
     std::function<void()> FollowSwitches;
-    // Tells the output plug-ins whose slots were switched off that no frames come for now.
+    // Tells the output plug-ins whose slots, or the whole output, were switched off that no
+    // frames come for now (the configuration applied, the remote's output switch).
     std::function<void()> FollowOutputSlots;
     // Lists the movies of the folder again.
     std::function<void(const QString &moviesDir)> RefillMovieList;

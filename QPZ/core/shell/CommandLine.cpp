@@ -84,6 +84,31 @@ FirstPlaylist ChooseFirstPlaylist(const CommandLine &commandLine, const QString 
     return result;
 }
 
+QStringList UnusedFileWords(const CommandLine &commandLine, const QString &programFolder,
+                            const QString &workingFolder)
+{
+    QStringList words = commandLine.Arguments;
+    words.removeAll(HeadlessOption);
+    words.removeAll(QString());
+    if (commandLine.HasPlaylist)
+        words.removeFirst();
+    QStringList unused;
+    for (const QString &word : std::as_const(words)) {
+        if (word.startsWith(QLatin1Char('-')) || IsKnownOption(word))
+            continue;
+        if (QFileInfo(NamedFilePath(word, programFolder, workingFolder)).isFile()
+            || QFileInfo(QDir(workingFolder).filePath(word)).isFile())
+            unused.append(word);
+    }
+    return unused;
+}
+
+QString UnusedFileText(const QString &word)
+{
+    return QStringLiteral("%1 wird nicht geladen: die Playlist muss als erstes angegeben werden")
+        .arg(word);
+}
+
 QString ReleaseVersion()
 {
     return QStringLiteral(QPZ_RELEASE_VERSION);

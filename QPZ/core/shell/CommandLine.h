@@ -54,6 +54,15 @@ FirstPlaylist ChooseFirstPlaylist(const CommandLine &commandLine, const QString 
                                   const QString &programFolder, const QString &demoFolder,
                                   const QString &workingFolder);
 
+// The words after the first that name an existing file, as given: only the first word can name
+// the playlist, so these are not loaded, and a user who put one after an option is told so.
+// Options ("-debug", "NOHIDE" and the like) are never counted; a name is looked for as the
+// first word would be and in workingFolder.
+QStringList UnusedFileWords(const CommandLine &commandLine, const QString &programFolder,
+                            const QString &workingFolder);
+// The news that such a word is not loaded.
+QString UnusedFileText(const QString &word);
+
 // The release as major.minor.revision.
 QString ReleaseVersion();
 

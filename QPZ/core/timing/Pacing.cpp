@@ -38,6 +38,12 @@ double ReachableStart(double plannedStart)
     return plannedStart;
 }
 
+// Whether a transition ran inside the frame that began at frameBegan.
+bool TransitionRanSince(double frameBegan)
+{
+    return lastTransition && lastTransition->StartMs >= frameBegan;
+}
+
 qint64 Nanoseconds(const timespec &time)
 {
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
@@ -185,12 +191,13 @@ TransitionMark::~TransitionMark()
 }
 
 FramePacer::FramePacer(std::optional<FrameProducer> producer)
-    : m_producer(producer), m_frameStart(NowMs())
+    : m_producer(producer), m_frameStart(NowMs()), m_frameBegan(m_frameStart)
 { }
 
 void FramePacer::BeginFrame()
 {
     const double now = NowMs();
+    m_frameBegan = now;
     const double due = ReachableStart(m_skippedFrameEnd.value_or(m_frameStart));
     m_skippedFrameEnd.reset();
     if (m_producer)
@@ -210,7 +217,12 @@ void FramePacer::WaitFrameEnd(double durationMs, const StopPredicate &stop)
 {
     m_lastDurationMs = durationMs;
     m_frameStart += durationMs;
+    const bool outlastedByTransition = NowMs() >= m_frameStart && TransitionRanSince(m_frameBegan);
     WaitUntil(m_frameStart, stop);
+    // The frame's time ran out in its transition; it shows for what is left, which is nothing,
+    // and the next frame gets its full time from its own start.
+    if (outlastedByTransition)
+        m_frameStart = NowMs();
 }
 
 void FramePacer::SleepFrameEnd(double durationMs)

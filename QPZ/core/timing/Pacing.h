@@ -27,9 +27,11 @@ using StopPredicate = std::function<bool()>;
 void WaitUntil(double deadlineMs, const StopPredicate &stop = {});
 
 // Marks a transition while it lives. A transition blends into the first frame of an item
-// inside that frame's delivery, and the frame's display time runs on meanwhile; a frame planned
-// to start before the transition is over cannot start on time. The frame timing measures such
-// a frame from the transition's end (FramePacer); no planned time changes.
+// inside that frame's delivery, and the frame's display time runs on meanwhile. When the
+// transition outlasts it, the frame shows only for the rest of its own delivery and the schedule
+// starts again once it is delivered, so the next frame gets its full time (FramePacer). A frame
+// planned to start before the transition is over for another reason (no wait in between) is
+// measured from the transition's end.
 class TransitionMark
 {
 public:
@@ -45,8 +47,9 @@ private:
 // Paces a sequence of frames: each frame ends at the previous frame's end plus its display
 // time. A frame that starts more than half a frame late (slow delivery, a long nested event)
 // is counted from its actual start instead, so lateness never causes a burst of catch-up
-// frames. A pacer given a producer records every frame's timing for it (FrameTimingReport),
-// against its planned start, or against the end of the transition that start fell in.
+// frames; so is the frame after one whose transition outlasted it. A pacer given a producer
+// records every frame's timing for it (FrameTimingReport), against its planned start, or against
+// the end of the transition that start fell in.
 class FramePacer
 {
 public:
@@ -56,7 +59,8 @@ public:
     void BeginFrame();
     // The time the current frame began, on the NowMs() scale.
     double FrameStart() const { return m_frameStart; }
-    // Waits until the frame has been shown for durationMs, keeping the event loop running.
+    // Waits until the frame has been shown for durationMs, keeping the event loop running; at
+    // once when a transition in the frame took all of that time.
     void WaitFrameEnd(double durationMs, const StopPredicate &stop = {});
     // The same without handling events, for the short blocking steps of transitions.
     void SleepFrameEnd(double durationMs);
@@ -70,6 +74,8 @@ private:
 
     std::optional<FrameProducer> m_producer;
     double m_frameStart;
+    // When the current frame actually began, for the transitions run inside it.
+    double m_frameBegan;
     double m_lastDurationMs = 0;
     // Set by SkipFrameEnd: when the next frame is due, for its record.
     std::optional<double> m_skippedFrameEnd;

@@ -1,6 +1,7 @@
 #include "gui/config/LedInputPage.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -62,15 +63,23 @@ LedInputPage::LedInputPage(QWidget *parent) : ConfigPage(parent)
                                       QStringLiteral("&Multicast"), protocols);
     grid->addWidget(m_chkE131Multicast, 2, 3);
     grid->setColumnStretch(4, 1);
+    m_cmbInterface = new QComboBox(protocols);
+    m_cmbInterface->setObjectName(QStringLiteral("cmbLedInputInterface"));
+    auto *interfaceForm = new QFormLayout;
+    interfaceForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    interfaceForm->addRow(QStringLiteral("&Netzwerkschnittstelle:"), m_cmbInterface);
     auto *protocolLayout = new QVBoxLayout(protocols);
     protocolLayout->addWidget(Explanation(
         QStringLiteral("Im Eingabemodus \"UDP-Port\" nimmt der QPZ neben QL-Paketen auch Bilder "
                        "dieser Protokolle an: 144 RGB-Pixel, Zeile für Zeile. DDP beginnt "
                        "beim Startkanal (1 = erster Kanal des Senders). Das Art-Net-Universum "
                        "ist die ganze Port-Adresse (Net, Sub-Net, Universum); mit Multicast "
-                       "empfängt E1.31 auch die Gruppe seines Universums."),
+                       "empfängt E1.31 auch die Gruppe seines Universums, und zwar über die "
+                       "gewählte Netzwerkschnittstelle (\"automatisch\": die der "
+                       "Standardroute)."),
         protocols));
     protocolLayout->addLayout(grid);
+    protocolLayout->addLayout(interfaceForm);
 
     auto *display = new QGroupBox(QStringLiteral("Anzeige"), this);
     m_txtThreshold = MakeSpinBox(QStringLiteral("txtLedInputThreshold"), 0, 255, display);
@@ -90,7 +99,8 @@ LedInputPage::LedInputPage(QWidget *parent) : ConfigPage(parent)
         QStringLiteral("Ein Pixel leuchtet, wenn einer seiner drei Kanäle über der Schwelle "
                        "liegt. Kommen so lange keine Bilder an, zeigt der QPZ wieder die "
                        "Playlist, bis das nächste Bild eintrifft; bei \"nie\" behält der "
-                       "Eingang die Anzeige."),
+                       "Eingang die Anzeige. Beendet der letzte E1.31-Sender seinen Stream, "
+                       "kommt die Playlist sofort zurück."),
         display));
 
     auto *layout = new QVBoxLayout(this);
@@ -111,6 +121,9 @@ void LedInputPage::Load(const ConfigRecord &)
     m_txtArtNetPort->setValue(m_loaded.ArtNetPort);
     m_txtE131Universe->setValue(m_loaded.E131Universe);
     m_chkE131Multicast->setChecked(m_loaded.E131Multicast);
+    m_cmbInterface->clear();
+    m_cmbInterface->addItems(NetworkInterfaceChoices(m_loaded.Interface));
+    m_cmbInterface->setCurrentText(m_loaded.Interface);
     m_txtArtNetUniverse->setValue(m_loaded.ArtNetUniverse);
     m_txtThreshold->setValue(m_loaded.Threshold);
     m_txtTakeoverTimeout->setValue(m_loaded.TakeoverTimeoutMs / 1000.0);
@@ -135,6 +148,7 @@ LedInputSettings LedInputPage::FromControls() const
     s.ArtNetPort = quint16(m_txtArtNetPort->value());
     s.E131Universe = quint16(m_txtE131Universe->value());
     s.E131Multicast = m_chkE131Multicast->isChecked();
+    s.Interface = m_cmbInterface->currentText();
     s.ArtNetUniverse = quint16(m_txtArtNetUniverse->value());
     s.Threshold = m_txtThreshold->value();
     s.TakeoverTimeoutMs = qRound(m_txtTakeoverTimeout->value() * 1000);

@@ -3,12 +3,14 @@
 #include "gui/config/ConfigPage.h"
 #include "net/LedInputSettings.h"
 
+class QComboBox;
 class QDoubleSpinBox;
 class QSpinBox;
 
 // The tab "LED-Eingang": which LED protocols the UDP input takes besides its own packets, on
-// which ports, universes and DDP start channel, the threshold of a lit pixel, and the time-out
-// after which the playlist gets the display back. These live in the settings store, not in the
+// which ports, universes and DDP start channel, the network interface of E1.31's multicast
+// groups (the machine's interfaces listed), the threshold of a lit pixel, and the time-out after
+// which the playlist gets the display back. These live in the settings store, not in the
 // configuration record; they are written only when changed.
 class LedInputPage : public ConfigPage
 {
@@ -27,6 +29,7 @@ private:
     QCheckBox *m_chkE131;
     QCheckBox *m_chkArtNet;
     QCheckBox *m_chkE131Multicast;
+    QComboBox *m_cmbInterface;
     QSpinBox *m_txtDdpPort;
     QSpinBox *m_txtDdpStartChannel;
     QSpinBox *m_txtE131Port;

@@ -48,15 +48,23 @@ MqttPage::MqttPage(QWidget *parent) : ConfigPage(parent)
                        QStringLiteral("Bei Home Assistant anmelden (Discovery)"), topics);
     m_txtDiscoveryPrefix = MakeLineEdit(QStringLiteral("txtMqttDiscoveryPrefix"), topics);
     connect(m_chkDiscovery, &QCheckBox::toggled, m_txtDiscoveryPrefix, &QWidget::setEnabled);
+    m_txtPictureInterval = new QSpinBox(topics);
+    m_txtPictureInterval->setObjectName(QStringLiteral("txtMqttPictureInterval"));
+    m_txtPictureInterval->setRange(0, MqttSettings::MaxPictureInterval);
+    m_txtPictureInterval->setSuffix(QStringLiteral(" s"));
+    // 0 sends no picture at all.
+    m_txtPictureInterval->setSpecialValueText(QStringLiteral("nie"));
     auto *topicsForm = new QFormLayout;
     topicsForm->addRow(QStringLiteral("Basis-&Topic:"), m_txtTopic);
     topicsForm->addRow(QString(), m_chkDiscovery);
     topicsForm->addRow(QStringLiteral("&Discovery-Präfix:"), m_txtDiscoveryPrefix);
+    topicsForm->addRow(QStringLiteral("Bild der Anzeige &höchstens alle:"), m_txtPictureInterval);
     auto *topicsLayout = new QVBoxLayout(topics);
     topicsLayout->addLayout(topicsForm);
     topicsLayout->addWidget(Explanation(
         QStringLiteral("Befehle kommen auf <Basis-Topic>/<Element>/set an, der Zustand steht "
-                       "in <Basis-Topic>/state, das Bild der Anzeige in <Basis-Topic>/image."),
+                       "in <Basis-Topic>/state, das Bild der Anzeige in <Basis-Topic>/image. "
+                       "Home Assistant speichert jedes Bild: seltener schont seine Datenbank."),
         topics));
 
     m_lblStatus = new QLabel(this);
@@ -92,6 +100,7 @@ void MqttPage::Load(const ConfigRecord &)
     m_chkDiscovery->setChecked(m_loaded.Discovery);
     m_txtDiscoveryPrefix->setText(m_loaded.DiscoveryPrefix);
     m_txtDiscoveryPrefix->setEnabled(m_loaded.Discovery);
+    m_txtPictureInterval->setValue(m_loaded.PictureInterval);
 }
 
 void MqttPage::Save(ConfigRecord &) const
@@ -116,5 +125,6 @@ MqttSettings MqttPage::FromControls() const
     // An emptied prefix keeps the one loaded rather than storing nothing.
     const QString prefix = m_txtDiscoveryPrefix->text().trimmed();
     s.DiscoveryPrefix = prefix.isEmpty() ? m_loaded.DiscoveryPrefix : prefix;
+    s.PictureInterval = m_txtPictureInterval->value();
     return s;
 }

@@ -33,5 +33,6 @@ private:
     QLineEdit *m_txtTopic;
     QCheckBox *m_chkDiscovery;
     QLineEdit *m_txtDiscoveryPrefix;
+    QSpinBox *m_txtPictureInterval;
     QLabel *m_lblStatus;
 };

@@ -2,10 +2,11 @@
 
 #include "config/ConfigRecord.h"
 #include "log/UserMessages.h"
+#include "net/LedRefusals.h"
+#include "playlists/PlaylistNames.h"
 #include "shell/ApplyConfig.h"
 #include "shell/CommandLine.h"
 #include "timing/FrameTimingReport.h"
-#include "util/TextNumbers.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -65,22 +66,28 @@ RemoteOutcome SetInputMode(const QString &line)
     return Reply(QStringLiteral("Inputmode is now '%1'").arg(Config.InputMode));
 }
 
-// The argument of "loadplaylist" as a path: a name without '/' lies in the program folder.
-QString PlaylistArgumentPath(const QString &argument)
+// "loadplaylist"'s argument as a file: a name without '/' is looked for in the player's
+// playlist folders, a path is taken as it is or with ".qpp".
+NamedPlaylist PlaylistOfArgument(const QString &argument)
 {
-    return argument.contains(u'/') ? argument : AddBackslash(ProgramFolder()) + argument;
+    if (!argument.contains(u'/'))
+        return FindNamedPlaylist(argument, PlayerPlaylistFolders());
+    if (QFileInfo(argument).isFile())
+        return { argument, true };
+    return { argument + QStringLiteral(".qpp"),
+             QFileInfo(argument + QStringLiteral(".qpp")).isFile() };
 }
 
+// A file that is there counts as loaded even when the loader refuses it (which changes
+// nothing), so the name with ".qpp" is not tried then.
 RemoteOutcome LoadPlaylistCommand(const QString &line, const RemoteActions &actions)
 {
-    const QString path = RemotePlaylistPath(Argument(line));
-    if (path.isEmpty())
-        return Reply(PlaylistNotFoundText(PlaylistArgumentPath(Argument(line)) + QStringLiteral(".qpp")));
-    // A file that is there counts as loaded even when the loader refuses it (which changes
-    // nothing).
+    const NamedPlaylist playlist = PlaylistOfArgument(Argument(line));
+    if (!playlist.Found)
+        return Reply(PlaylistNotFoundText(playlist.Path));
     if (actions.LoadPlaylist)
-        actions.LoadPlaylist(path);
-    return Reply(QStringLiteral("Playlist '%1' loaded").arg(path));
+        actions.LoadPlaylist(playlist.Path);
+    return Reply(QStringLiteral("Playlist '%1' loaded").arg(playlist.Path));
 }
 
 RemoteOutcome LoginCommand(const QString &word, const QString &line, bool &loggedIn)
@@ -117,6 +124,7 @@ RemoteOutcome Command(const QString &word, const QString &line, const RemoteActi
     if (word == u"setoutput") {
         Config.OutputEnabled = !off;
         Run(ConfigHooks().FollowSwitches);
+        Run(ConfigHooks().FollowOutputSlots);
         return Reply(QStringLiteral("Output is now ") + onOff);
     }
     if (word == u"setinputmode")
@@ -143,7 +151,7 @@ RemoteOutcome Command(const QString &word, const QString &line, const RemoteActi
         return { RemoteHelpText(), RemoteOutcome::Then::Reply };
     // For diagnosis; not in the help text, which stays as clients know it.
     if (word == u"stats")
-        return { Lines(FrameTimingReport()), RemoteOutcome::Then::Reply };
+        return { Lines(FrameTimingReport() << LedRefusalReport()), RemoteOutcome::Then::Reply };
     return Reply(QStringLiteral("Unknown command!"));
 }
 
@@ -151,11 +159,8 @@ RemoteOutcome Command(const QString &word, const QString &line, const RemoteActi
 
 QString RemotePlaylistPath(const QString &argument)
 {
-    const QString path = PlaylistArgumentPath(argument);
-    for (const QString &candidate : { path, path + QStringLiteral(".qpp") })
-        if (QFileInfo(candidate).isFile())
-            return candidate;
-    return {};
+    const NamedPlaylist playlist = PlaylistOfArgument(argument);
+    return playlist.Found ? playlist.Path : QString();
 }
 
 QString RemoteGreeting()

@@ -33,8 +33,8 @@ struct RemoteOutcome
     Then Follow = Then::Reply;
 };
 
-// The file that "loadplaylist argument" loads: a name without '/' in the program folder, as
-// given or with ".qpp"; empty when there is none.
+// The file that "loadplaylist argument" loads: a name without '/' from the player's playlist
+// folders (see PlaylistNames.h), a path as given or with ".qpp"; empty when there is none.
 QString RemotePlaylistPath(const QString &argument);
 
 // The two greeting lines, and the login request when a password is required.

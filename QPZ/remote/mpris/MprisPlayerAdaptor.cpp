@@ -35,11 +35,6 @@ void MprisPlayerAdaptor::Play()
     SwitchPlayingLater(true);
 }
 
-void MprisPlayerAdaptor::Pause()
-{
-    SwitchPlayingLater(false);
-}
-
 void MprisPlayerAdaptor::PlayPause()
 {
     SwitchPlayingLater(!m_state.Playing());

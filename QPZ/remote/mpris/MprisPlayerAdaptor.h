@@ -10,9 +10,10 @@
 class PlayerState;
 
 // The media player's playback interface: its state read from the player's state, its commands
-// run through the remote control's actions. The player has no pause: pausing stops the show.
-// It cannot go back or seek either, so those methods do nothing, as the interface asks of a
-// player whose CanGoPrevious and CanSeek are false.
+// run through the remote control's actions. The player has no pause (a stopped show starts again
+// at its first entry), so CanPause is false and the desktop offers play and stop; Pause does
+// nothing and PlayPause plays or stops. It cannot go back or seek either, so those methods do
+// nothing too, as the interface asks of a player whose CanGoPrevious and CanSeek are false.
 class MprisPlayerAdaptor : public QDBusAbstractAdaptor
 {
     Q_OBJECT
@@ -27,7 +28,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(bool CanGoNext READ CanGoNext)
     Q_PROPERTY(bool CanGoPrevious READ No)
     Q_PROPERTY(bool CanPlay READ Yes)
-    Q_PROPERTY(bool CanPause READ Yes)
+    Q_PROPERTY(bool CanPause READ No)
     Q_PROPERTY(bool CanSeek READ No)
     Q_PROPERTY(bool CanControl READ Yes)
 
@@ -54,7 +55,7 @@ public:
 
 public slots:
     void Play();
-    void Pause();
+    void Pause() { }
     void PlayPause();
     void Stop();
     void Next();

@@ -11,6 +11,11 @@ QString MprisRootAdaptor::Identity() const
     return AppTitle;
 }
 
+QString MprisRootAdaptor::DesktopEntry() const
+{
+    return DesktopEntryName;
+}
+
 void MprisRootAdaptor::Raise()
 {
     if (m_raise)

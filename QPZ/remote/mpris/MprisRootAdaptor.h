@@ -25,7 +25,7 @@ public:
     MprisRootAdaptor(QObject *object, std::function<void()> raise);
 
     QString Identity() const;
-    QString DesktopEntry() const { return QStringLiteral("qpz"); }
+    QString DesktopEntry() const;
     bool CanRaise() const { return bool(m_raise); }
     bool No() const { return false; }
     QStringList Nothing() const { return {}; }

@@ -43,13 +43,18 @@ QByteArray LedPicturePng(const LedFrame &frame)
 LedPictureFeed::LedPictureFeed(QObject *parent) : QObject(parent)
 {
     m_hold.setSingleShot(true);
-    m_hold.setInterval(MinIntervalMs);
     connect(&m_hold, &QTimer::timeout, this, &LedPictureFeed::SendLatest);
 }
 
 LedPictureFeed::~LedPictureFeed()
 {
     Listen(false);
+}
+
+void LedPictureFeed::SetInterval(int milliseconds)
+{
+    m_hold.stop();
+    m_hold.setInterval(milliseconds);
 }
 
 void LedPictureFeed::Listen(bool on)
@@ -66,7 +71,7 @@ void LedPictureFeed::Listen(bool on)
 void LedPictureFeed::Offer(const LedFrame &frame)
 {
     m_latest = frame;
-    if (!m_hold.isActive())
+    if (Sending() && !m_hold.isActive())
         SendLatest();
 }
 

@@ -11,19 +11,20 @@
 // colours of the web remote's live view).
 QByteArray LedPicturePng(const LedFrame &frame);
 
-// The frames that reach the display, handed on as pictures at most twice a second: a change
+// The frames that reach the display, handed on as pictures at most once an interval: a change
 // after a quiet while goes out at once, changes that follow faster are held and only the last
-// of them goes out when the half second is over. A picture equal to the last one is not sent.
+// of them goes out when the interval is over. A picture equal to the last one is not sent.
 class LedPictureFeed : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int MinIntervalMs = 500;
-
     explicit LedPictureFeed(QObject *parent = nullptr);
     ~LedPictureFeed() override;
 
+    // 0: no pictures at all.
+    void SetInterval(int milliseconds);
+    bool Sending() const { return m_hold.interval() > 0; }
     // Listens to the display's frames, or stops listening.
     void Listen(bool on);
     // Offers a frame (what the display's listener does).

@@ -9,6 +9,7 @@
 #include <mosquitto.h>
 
 #include <cerrno>
+#include <poll.h>
 
 namespace {
 
@@ -16,6 +17,9 @@ constexpr int KeepAliveSeconds = 30;
 constexpr int FirstRetryMs = 1000;
 constexpr int LastRetryMs = 30000;
 constexpr int GoodbyeWaitMs = 1000;
+// A bound on one wake-up's reading, so that a flood of messages cannot hold up the rest of
+// the event loop; the socket wakes the loop again for what is left.
+constexpr int MostPacketsPerRead = 1000;
 
 void InitLibrary()
 {
@@ -26,6 +30,12 @@ void InitLibrary()
 QByteArray Utf8(const QString &text)
 {
     return text.toUtf8();
+}
+
+bool HasDataWaiting(int socket)
+{
+    pollfd watch { socket, POLLIN, 0 };
+    return poll(&watch, 1, 0) > 0 && (watch.revents & POLLIN);
 }
 
 } // namespace
@@ -42,30 +52,41 @@ MosquittoLink::MosquittoLink(QObject *parent) : QObject(parent)
 MosquittoLink::~MosquittoLink()
 {
     Unwatch();
-    if (m_lookup >= 0)
-        QHostInfo::abortHostLookup(m_lookup);
+    AbortLookup();
     if (m_client)
         mosquitto_destroy(m_client);
+}
+
+void MosquittoLink::AbortLookup()
+{
+    if (m_lookup >= 0)
+        QHostInfo::abortHostLookup(m_lookup);
+    m_lookup = -1;
 }
 
 void MosquittoLink::Open(const MqttSettings &settings, const QString &clientId,
                          const QString &willTopic, const QByteArray &willPayload)
 {
     Unwatch();
+    // A lookup for the connection before would connect this one a second time.
+    AbortLookup();
     m_retry.stop();
     if (m_client)
         mosquitto_destroy(m_client);
     m_client = mosquitto_new(Utf8(clientId).constData(), true, this);
     m_host = settings.Host;
     m_port = settings.EffectivePort();
+    m_tls = settings.Tls;
+    m_caFile = settings.CaFile;
     m_retryDelayMs = FirstRetryMs;
     SetStatus(MqttStatus::Connecting);
-    if (!m_client || !Configure(settings, willTopic, willPayload))
+    if (!m_client)
         return;
+    Configure(settings, willTopic, willPayload);
     Connect();
 }
 
-bool MosquittoLink::Configure(const MqttSettings &settings, const QString &willTopic,
+void MosquittoLink::Configure(const MqttSettings &settings, const QString &willTopic,
                               const QByteArray &willPayload)
 {
     mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
@@ -77,17 +98,22 @@ bool MosquittoLink::Configure(const MqttSettings &settings, const QString &willT
                                   Utf8(settings.Password).constData());
     mosquitto_will_set(m_client, Utf8(willTopic).constData(), int(willPayload.size()),
                        willPayload.constData(), 1, true);
-    if (!settings.Tls)
+}
+
+bool MosquittoLink::SetUpTls()
+{
+    if (!m_tls)
         return true;
-    // Without a file of its own the system's certificate authorities vouch for the broker.
-    const int result = settings.CaFile.isEmpty()
+    // Without a file of its own the system's certificate authorities vouch for the broker. The
+    // file is read at every try, so that one put in place later is found.
+    const int result = m_caFile.isEmpty()
         ? mosquitto_int_option(m_client, MOSQ_OPT_TLS_USE_OS_CERTS, 1)
-        : mosquitto_tls_set(m_client, Utf8(settings.CaFile).constData(), nullptr, nullptr, nullptr,
+        : mosquitto_tls_set(m_client, Utf8(m_caFile).constData(), nullptr, nullptr, nullptr,
                             nullptr);
     if (result == MOSQ_ERR_SUCCESS)
         return true;
-    DebugLog(QStringLiteral("MQTT: TLS setup failed: %1").arg(mosquitto_strerror(result)));
-    SetStatus(MqttStatus::TlsError);
+    DebugLog(QStringLiteral("MQTT: TLS setup failed (CA file \"%1\"): %2")
+                 .arg(m_caFile, QString::fromUtf8(mosquitto_strerror(result))));
     return false;
 }
 
@@ -103,11 +129,23 @@ void MosquittoLink::HostLookedUp(const QHostInfo &info)
     m_lookup = -1;
     m_refusal = 0;
     if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+        DebugLog(QStringLiteral("MQTT: host %1 not found").arg(m_host));
         Broken(MqttStatus::HostNotFound);
+        return;
+    }
+    if (!SetUpTls()) {
+        Broken(MqttStatus::TlsError);
         return;
     }
     const int result
         = mosquitto_connect_async(m_client, Utf8(m_host).constData(), m_port, KeepAliveSeconds);
+    const int error = errno;
+    if (result != MOSQ_ERR_SUCCESS)
+        DebugLog(QStringLiteral("MQTT: connecting to %1:%2 failed: %3")
+                     .arg(m_host)
+                     .arg(m_port)
+                     .arg(QString::fromUtf8(
+                         result == MOSQ_ERR_ERRNO ? strerror(error) : mosquitto_strerror(result))));
     if (result == MOSQ_ERR_EAI)
         Broken(MqttStatus::HostNotFound);
     else if (result == MOSQ_ERR_TLS)
@@ -143,7 +181,17 @@ void MosquittoLink::Unwatch()
 
 void MosquittoLink::ReadSocket()
 {
-    Check(mosquitto_loop_read(m_client, 1));
+    // The client reads one packet a call: read on while the socket holds more, or a burst of
+    // messages would be taken one per turn of the event loop, behind everything else.
+    for (int packets = 0; packets < MostPacketsPerRead; ++packets) {
+        const int result = mosquitto_loop_read(m_client, 1);
+        const int socket = mosquitto_socket(m_client);
+        if (result != MOSQ_ERR_SUCCESS || socket < 0 || !HasDataWaiting(socket)) {
+            Check(result);
+            return;
+        }
+    }
+    FollowWriteInterest();
 }
 
 void MosquittoLink::WriteSocket()
@@ -169,13 +217,17 @@ void MosquittoLink::Check(int result)
         FollowWriteInterest();
         return;
     }
-    DebugLog(QStringLiteral("MQTT: connection to %1:%2 ended: %3")
-                 .arg(m_host)
-                 .arg(m_port)
-                 .arg(QString::fromUtf8(result == MOSQ_ERR_ERRNO ? strerror(error)
-                                                                 : mosquitto_strerror(result))));
-    // MQTT 3.1.1: 4 is a wrong user name or password, 5 a user without permission.
-    if (m_refusal == 4 || m_refusal == 5)
+    // MQTT 3.1.1: 4 is a wrong user name or password, 5 a user without permission, which is
+    // what a broker answers a wrong password, too.
+    const bool credentials = m_refusal == 4 || m_refusal == 5;
+    QString reason = QString::fromUtf8(m_refusal != 0 ? mosquitto_connack_string(m_refusal)
+                                           : result == MOSQ_ERR_ERRNO ? strerror(error)
+                                                                      : mosquitto_strerror(result));
+    if (credentials)
+        reason = QStringLiteral("wrong user name or password (%1)").arg(reason);
+    DebugLog(
+        QStringLiteral("MQTT: connection to %1:%2 ended: %3").arg(m_host).arg(m_port).arg(reason));
+    if (credentials)
         result = MOSQ_ERR_AUTH;
     else if (m_refusal != 0)
         result = MOSQ_ERR_CONN_REFUSED;
@@ -211,6 +263,7 @@ void MosquittoLink::Close(const QString &topic, const QByteArray &payload)
     if (!m_client)
         return;
     m_retry.stop();
+    AbortLookup();
     if (IsConnected()) {
         // At QoS 1: the broker handles a connection's messages in order, so its answer to
         // the goodbye means that everything before it has arrived, too. Leaving earlier, a

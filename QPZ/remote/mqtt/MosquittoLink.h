@@ -18,7 +18,8 @@ class QSocketNotifier;
 // One connection to an MQTT broker through libmosquitto, driven by the Qt event loop: the
 // client's socket is watched for reading and (while it has something to send) writing, and a
 // timer runs its keep-alive; no thread of its own. A broken connection is made again after a
-// pause that doubles up to half a minute. Messages arrive at QoS 0 and are handed on once.
+// pause that doubles up to half a minute, whatever broke it (a CA file missing, too). Messages
+// arrive at QoS 0 and are handed on once.
 class MosquittoLink : public QObject
 {
     Q_OBJECT
@@ -53,10 +54,13 @@ private:
     static void OnPublish(mosquitto *, void *self, int messageId);
     static void OnMessage(mosquitto *, void *self, const mosquitto_message *message);
 
-    bool Configure(const MqttSettings &settings, const QString &willTopic,
+    void Configure(const MqttSettings &settings, const QString &willTopic,
                    const QByteArray &willPayload);
+    // False when TLS is wanted and cannot be set up (a CA file that cannot be read).
+    bool SetUpTls();
     void Connect();
     void HostLookedUp(const QHostInfo &info);
+    void AbortLookup();
     void WatchSocket();
     void ReadSocket();
     void WriteSocket();
@@ -72,6 +76,8 @@ private:
     mosquitto *m_client = nullptr;
     QString m_host;
     quint16 m_port = 0;
+    bool m_tls = false;
+    QString m_caFile;
     std::unique_ptr<QSocketNotifier> m_reader;
     std::unique_ptr<QSocketNotifier> m_writer;
     QTimer m_keepAlive;

@@ -2,8 +2,8 @@
 
 #include "config/ConfigRecord.h"
 #include "mqtt/MqttDiscovery.h"
-
-#include <QDir>
+#include "mqtt/MqttText.h"
+#include "playlists/PlaylistNames.h"
 
 namespace {
 
@@ -44,10 +44,12 @@ MqttCommandOutcome Notice(const QByteArray &payload, const MqttCommandTargets &t
     });
     // The display shows the UDP input's frames then, not the player's own texts.
     const bool udpMode = Config.InputMode == InputModeNames[1];
-    if (notice.Text.isEmpty() || notice.Text.size() > MqttNoticeMaxLength || hasControls || udpMode
-        || !targets.ShowNotice || !targets.ShowNotice(notice))
+    if (notice.Text.isEmpty() || CharacterCount(notice.Text) > MqttNoticeMaxLength || hasControls
+        || udpMode || !targets.ShowNotice || !targets.ShowNotice(notice))
         return { Then::Refused };
-    return {};
+    MqttCommandOutcome outcome;
+    outcome.Notice = notice.Text;
+    return outcome;
 }
 
 } // namespace
@@ -79,13 +81,12 @@ MqttCommandOutcome RunMqttCommand(const QString &entity, const QByteArray &paylo
         return {};
     }
     if (entity == MqttEntity::Playlist) {
-        // Only the options offered: a name of the program folder, never a path.
+        // Only the options offered: a name, never a path.
         const QString name = QString::fromUtf8(payload);
-        if (!targets.Playlists.contains(name))
+        const NamedPlaylist playlist = FindNamedPlaylist(name, targets.PlaylistFolders);
+        if (!targets.Playlists.contains(name) || !playlist.Found)
             return { Then::Refused };
-        RunLine(QStringLiteral("loadplaylist ")
-                    + QDir(targets.PlaylistFolder).filePath(name + QStringLiteral(".qpp")),
-                actions);
+        RunLine(QStringLiteral("loadplaylist ") + playlist.Path, actions);
         return {};
     }
     if (entity == MqttEntity::Notice)

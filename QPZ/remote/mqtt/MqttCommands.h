@@ -15,8 +15,9 @@ struct MqttCommandTargets
     RemoteActions Remote;
     // Queues a notice on the display (as the web remote's notify does); false when refused.
     std::function<bool(const NotifyPlayer::Notice &notice)> ShowNotice;
-    // The options of the playlist select: the playlists of this folder, without ".qpp".
-    QString PlaylistFolder;
+    // The folders a playlist's name is looked for in, and the names the playlist select
+    // offers (FindNamedPlaylist, LoadablePlaylistNames).
+    QStringList PlaylistFolders;
     QStringList Playlists;
     // Switches the schedule on or off; empty for a player without one.
     std::function<void(bool on)> SwitchSchedule = {};
@@ -31,6 +32,7 @@ struct MqttCommandOutcome
     };
     Then Follow = Then::Nothing;
     bool Play = false; // with SwitchPlaying: whether it should play
+    QString Notice = {}; // the text of a notice taken for the display
 };
 
 // Runs the command on the entity's set topic, except the show switch, which the caller

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Where the home automation's users find help with the player: the package's homepage.
+const QString SupportUrl = QStringLiteral("https://quarnoleds.de/qpz/");
+
 struct EntityKind
 {
     QString Component;
@@ -55,6 +58,14 @@ QJsonObject DeviceBlock(const MqttDevice &device)
              { QStringLiteral("sw_version"), device.Version } };
 }
 
+// Who announced the entities: the home automation logs it with every config it takes.
+QJsonObject OriginBlock(const MqttDevice &device)
+{
+    return { { QStringLiteral("name"), AppTitle },
+             { QStringLiteral("sw_version"), device.Version },
+             { QStringLiteral("support_url"), SupportUrl } };
+}
+
 QJsonObject KindFields(const EntityKind &kind, const MqttTopics &topics,
                        const QStringList &playlists)
 {
@@ -79,9 +90,13 @@ QJsonObject KindFields(const EntityKind &kind, const MqttTopics &topics,
                  { QStringLiteral("options"),
                    QJsonArray::fromStringList(
                        kind.Entity == MqttEntity::Playlist ? playlists : InputModeNames) } };
+    // The notice shown now, so that a refused one does not look set; empty while none shows.
     if (kind.Component == u"text")
         return { { QStringLiteral("command_topic"), command },
-                 { QStringLiteral("min"), 1 },
+                 { QStringLiteral("state_topic"), state },
+                 { QStringLiteral("value_template"),
+                   QStringLiteral("{{ value_json.notice_text }}") },
+                 { QStringLiteral("min"), 0 },
                  { QStringLiteral("max"), MqttNoticeMaxLength },
                  { QStringLiteral("mode"), QStringLiteral("text") } };
     if (kind.Component == u"sensor")
@@ -104,10 +119,12 @@ QString MqttTopics::CommandEntity(const QString &topic) const
     return entity.contains(u'/') ? QString() : entity;
 }
 
-QString DeviceId(const QByteArray &machineId)
+QString DeviceId(const QByteArray &machineId, const QString &topicSetting)
 {
-    const QByteArray hash = QCryptographicHash::hash(AppTitle.toUtf8() + ':' + machineId.trimmed(),
-                                                     QCryptographicHash::Sha256);
+    QByteArray source = AppTitle.toUtf8() + ':' + machineId.trimmed();
+    if (!topicSetting.isEmpty())
+        source += ':' + topicSetting.toUtf8();
+    const QByteArray hash = QCryptographicHash::hash(source, QCryptographicHash::Sha256);
     return QStringLiteral("qpz_") + QString::fromLatin1(hash.toHex().left(16));
 }
 
@@ -125,18 +142,24 @@ QByteArray ReadMachineId()
 }
 
 QList<DiscoveryMessage> DiscoveryMessages(const QString &prefix, const MqttTopics &topics,
-                                          const MqttDevice &device, const QStringList &playlists)
+                                          const MqttDevice &device, const DiscoveryOptions &options)
 {
     QList<DiscoveryMessage> messages;
     for (const EntityKind &kind : Entities) {
-        QJsonObject config = KindFields(kind, topics, playlists);
+        if (kind.Entity == MqttEntity::Picture && !options.Picture) {
+            messages.append({ ConfigTopic(prefix, device, kind), {} });
+            continue;
+        }
+        QJsonObject config = KindFields(kind, topics, options.Playlists);
+        const QString id = device.Id + u'_' + kind.Entity;
         config.insert(QStringLiteral("name"), kind.Name);
-        config.insert(QStringLiteral("unique_id"), device.Id + u'_' + kind.Entity);
-        config.insert(QStringLiteral("object_id"), device.Id + u'_' + kind.Entity);
+        config.insert(QStringLiteral("unique_id"), id);
+        config.insert(QStringLiteral("default_entity_id"), kind.Component + u'.' + id);
         config.insert(QStringLiteral("availability_topic"), topics.Availability());
         config.insert(QStringLiteral("payload_available"), QStringLiteral("online"));
         config.insert(QStringLiteral("payload_not_available"), QStringLiteral("offline"));
         config.insert(QStringLiteral("device"), DeviceBlock(device));
+        config.insert(QStringLiteral("origin"), OriginBlock(device));
         messages.append({ ConfigTopic(prefix, device, kind),
                           QJsonDocument(config).toJson(QJsonDocument::Compact) });
     }

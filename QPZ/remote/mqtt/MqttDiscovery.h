@@ -23,6 +23,11 @@ struct MqttTopics
         return Base + u'/' + entity + QStringLiteral("/set");
     }
     QString AllCommands() const { return Base + QStringLiteral("/+/set"); }
+    // The home automation's own availability ("online" when it starts, its birth message).
+    static QString HomeAutomationStatus(const QString &prefix)
+    {
+        return prefix + QStringLiteral("/status");
+    }
     // The entity of a command topic; empty for any other topic.
     QString CommandEntity(const QString &topic) const;
 };
@@ -47,16 +52,20 @@ inline const QString ScheduleRule = QStringLiteral("schedule_rule");
 // The device the entities belong to.
 struct MqttDevice
 {
-    QString Id; // stable per machine, see DeviceId
+    QString Id; // stable per machine and base topic, see DeviceId
     QString Version;
 };
 
-// The longest notice the text entity takes.
-constexpr int MqttNoticeMaxLength = 255;
+// The longest state the home automation keeps, in characters (code points); the notice text
+// entity takes no more either.
+constexpr int MqttStateMaxLength = 255;
+constexpr int MqttNoticeMaxLength = MqttStateMaxLength;
 
-// A stable name of this machine, derived from its machine id (hashed with the program's name,
-// so the id itself is not published).
-QString DeviceId(const QByteArray &machineId);
+// A stable name of this player on this machine, derived from the machine id (hashed with the
+// program's name, so the id itself is not published) and the base topic as set: two players
+// on one machine differ by their base topics. A player without a base topic of its own keeps
+// the name taken from the machine id alone, under which existing installations know it.
+QString DeviceId(const QByteArray &machineId, const QString &topicSetting);
 // /etc/machine-id (or D-Bus's copy of it); the host name where neither can be read.
 QByteArray ReadMachineId();
 
@@ -66,8 +75,16 @@ struct DiscoveryMessage
     QByteArray Payload; // empty: the entity is removed
 };
 
-// The config messages of every entity; playlists are the options of the playlist select.
+// What the entities offer besides the fixed parts.
+struct DiscoveryOptions
+{
+    QStringList Playlists; // the options of the playlist select
+    bool Picture = true; // whether the picture entity is there
+};
+
+// The config messages of every entity.
 QList<DiscoveryMessage> DiscoveryMessages(const QString &prefix, const MqttTopics &topics,
-                                          const MqttDevice &device, const QStringList &playlists);
+                                          const MqttDevice &device,
+                                          const DiscoveryOptions &options);
 // The empty config messages that remove every entity again.
 QList<DiscoveryMessage> RemovalMessages(const QString &prefix, const MqttDevice &device);

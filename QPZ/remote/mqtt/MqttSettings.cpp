@@ -18,6 +18,7 @@ const QString CaFileKey = QStringLiteral("MQTT/CAFile");
 const QString TopicKey = QStringLiteral("MQTT/Topic");
 const QString DiscoveryKey = QStringLiteral("MQTT/Discovery");
 const QString DiscoveryPrefixKey = QStringLiteral("MQTT/DiscoveryPrefix");
+const QString PictureIntervalKey = QStringLiteral("MQTT/PictureInterval");
 
 void LoadSwitch(const SettingsStore &store, const QString &key, bool &value)
 {
@@ -69,6 +70,10 @@ MqttSettings MqttSettings::Load()
         settings.Topic.clear();
     LoadSwitch(store, DiscoveryKey, settings.Discovery);
     LoadText(store, DiscoveryPrefixKey, settings.DiscoveryPrefix);
+    const int interval
+        = store.GetSetting(PlayerSettingsSection, PictureIntervalKey).trimmed().toInt(&isNumber);
+    if (isNumber && interval >= 0 && interval <= MaxPictureInterval)
+        settings.PictureInterval = interval;
     return settings;
 }
 
@@ -85,4 +90,5 @@ void MqttSettings::Save() const
     store.SaveSetting(PlayerSettingsSection, TopicKey, Topic);
     store.SaveSwitch(PlayerSettingsSection, DiscoveryKey, Discovery);
     store.SaveSetting(PlayerSettingsSection, DiscoveryPrefixKey, DiscoveryPrefix);
+    store.SaveSetting(PlayerSettingsSection, PictureIntervalKey, QString::number(PictureInterval));
 }

@@ -23,6 +23,11 @@ struct MqttSettings
     QString Topic;
     bool Discovery = true;
     QString DiscoveryPrefix = QStringLiteral("homeassistant");
+    // Seconds between two pictures of the display at the most; 0: no picture at all. Every
+    // picture is kept by the home automation's recorder, so rarely is the default.
+    static constexpr int DefaultPictureInterval = 10;
+    static constexpr int MaxPictureInterval = 3600;
+    int PictureInterval = DefaultPictureInterval;
 
     quint16 EffectivePort() const { return Port ? Port : (Tls ? TlsPort : PlainPort); }
     QString EffectiveTopic() const;

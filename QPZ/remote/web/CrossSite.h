@@ -19,6 +19,7 @@ struct RequestHead
 {
     QByteArray Method;
     QString Path;
+    QByteArray Target; // as sent: the path with its query
     QList<std::pair<QByteArray, QByteArray>> Fields;
 
     // The first field of that name (lower case); empty when there is none.

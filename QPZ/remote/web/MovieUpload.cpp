@@ -3,7 +3,6 @@
 #include "config/ConfigRecord.h"
 #include "import/ImportSources.h"
 
-#include <QBuffer>
 #include <QtConcurrent>
 
 namespace {
@@ -16,16 +15,18 @@ struct ConvertedBody
     QString Error; // empty when Movie holds the frames
 };
 
-ConvertedBody ConvertBody(const QByteArray &body, const std::atomic<bool> &cancel)
+ConvertedBody ConvertUpload(const QString &path, const std::atomic<bool> &cancel)
 {
-    // Decoded from memory: the body is there already, and clips are read frame by frame.
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(body);
-    buffer->open(QIODevice::ReadOnly);
+    // Opened here, on the converting thread; clips are read frame by frame.
+    auto file = std::make_unique<QFile>(path);
     const ImportOptions options;
     ConvertedBody result;
+    if (!file->open(QIODevice::ReadOnly)) {
+        result.Error = file->errorString();
+        return result;
+    }
     const std::unique_ptr<FrameSource> source
-        = OpenImportDevice(std::move(buffer), options, &result.Error);
+        = OpenImportDevice(std::move(file), options, &result.Error);
     if (!source)
         return result;
     GreyClip clip;
@@ -73,13 +74,16 @@ MovieUploadConverter::~MovieUploadConverter()
     m_thread.waitForDone();
 }
 
-QFuture<UploadResult> MovieUploadConverter::Convert(QByteArray body, const QString &movieName)
+QFuture<UploadResult> MovieUploadConverter::Convert(std::shared_ptr<QFile> upload,
+                                                    const QString &movieName)
 {
     m_busy = true;
     m_cancel = false;
-    return QtConcurrent::run(&m_thread,
-                             [this, body = std::move(body)] { return ConvertBody(body, m_cancel); })
-        .then(this, [this, movieName](const ConvertedBody &converted) {
+    return QtConcurrent::run(
+               &m_thread,
+               [this, path = upload->fileName()] { return ConvertUpload(path, m_cancel); })
+        // The upload's file is kept until its conversion ends, and let go on this thread.
+        .then(this, [this, movieName, upload](const ConvertedBody &converted) {
             m_busy = false;
             UploadResult result;
             if (!converted.Error.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "import/MovieBuilder.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QFuture>
 #include <QObject>
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 // Movies sent to the web remote: "POST /api/movies?name=NAME" with a picture, an animation or a
 // video clip as the body, converted with the import's default options into the movies folder.
@@ -39,7 +41,7 @@ struct UploadResult
 
 // Converts one upload at a time on a thread of its own, so that the player goes on playing
 // while a long clip is decoded; the movie is written on this object's thread, into the movies
-// folder (never over an existing file).
+// folder (never over an existing file). The upload is read from its file (see UploadReceiver).
 class MovieUploadConverter : public QObject
 {
     Q_OBJECT
@@ -51,7 +53,7 @@ public:
     ~MovieUploadConverter() override;
 
     bool IsBusy() const { return m_busy; }
-    QFuture<UploadResult> Convert(QByteArray body, const QString &movieName);
+    QFuture<UploadResult> Convert(std::shared_ptr<QFile> upload, const QString &movieName);
 
 private:
     std::function<void(const QString &)> m_saved;

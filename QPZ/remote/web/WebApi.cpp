@@ -2,23 +2,21 @@
 
 #include "config/ConfigRecord.h"
 #include "display/modQuarnoleds.h"
-#include "movies/MovieList.h"
-#include "movies/modQLM.h"
 #include "playback/NotifyPlayer.h"
+#include "playlists/PlaylistNames.h"
 #include "util/TextNumbers.h"
 #include "web/FrameRows.h"
+#include "web/MovieLibraryApi.h"
 #include "web/MovieUpload.h"
 #include "web/ScheduleApi.h"
 #include "web/StateJson.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
 
 constexpr qsizetype MaxNoticeLength = 1000;
-constexpr qsizetype MaxMovieNameLength = 100;
 const QStringList Directions = { QStringLiteral("R->L"), QStringLiteral("L->R"),
                                  QStringLiteral("O->U"), QStringLiteral("U->O") };
 
@@ -61,6 +59,24 @@ WebReply ErrorReply(int status, const QString &message)
     return { status, Json({ { QStringLiteral("error"), message } }) };
 }
 
+std::optional<QJsonObject> JsonObjectBody(const QByteArray &body, WebReply &error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        error = ErrorReply(400,
+                           QStringLiteral("bad JSON: %1 at offset %2")
+                               .arg(parseError.errorString())
+                               .arg(parseError.offset));
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        error = ErrorReply(400, QStringLiteral("the body must be a JSON object"));
+        return std::nullopt;
+    }
+    return document.object();
+}
+
 QString BodyTooLargeText(qsizetype maxBytes)
 {
     constexpr qsizetype MiB = 1024 * 1024;
@@ -81,7 +97,8 @@ WebReply MethodNotAllowed(const QByteArray &method, const QString &path, QList<Q
 
 WebApi::WebApi(WebPlayer player)
     : m_player(std::move(player)),
-      m_uploads(std::make_unique<MovieUploadConverter>(m_player.MovieSaved))
+      m_uploads(std::make_unique<MovieUploadConverter>(m_player.MovieSaved)),
+      m_library(std::make_unique<MovieLibraryApi>(m_player))
 {
     const auto on = [this](const QString &command) {
         return [this, command](const QJsonObject &body) { return Switch(body, command); };
@@ -105,16 +122,21 @@ WebApi::WebApi(WebPlayer player)
           [this](auto &) { return GetSchedule(m_player.Schedule); } },
         { "PUT", QStringLiteral("/api/schedule"), true,
           [this](auto &b) { return PutSchedule(m_player.Schedule, b); } },
-        { "GET", MoviesPath, false, [this](auto &) { return Movies(); } },
-        { "POST", MoviesPath, false, {}, [this](auto &r) { return UploadMovie(r); } },
+        { "GET", MoviesPath, false, [this](auto &) { return m_library->List(m_maxUploadBytes); } },
+        // Listed for the methods the path allows: the listener takes every upload over before
+        // its body is read, so none arrives here.
+        { "POST", MoviesPath, false,
+          [](auto &) {
+              return ErrorReply(400, QStringLiteral("the body must be a picture or a video clip"));
+          } },
     };
 }
 
 WebApi::~WebApi() = default;
 
-qsizetype WebApi::MaxBodyBytesFor(QByteArrayView method, QStringView path) const
+qsizetype WebApi::MaxBodyBytesFor(QByteArrayView method, QStringView path, qsizetype maxUploadBytes)
 {
-    return IsMovieUpload(method, path) ? m_maxUploadBytes : MaxBodyBytes;
+    return IsMovieUpload(method, path) ? maxUploadBytes : MaxBodyBytes;
 }
 
 WebReply WebApi::Handle(const WebRequest &request)
@@ -123,6 +145,8 @@ WebReply WebApi::Handle(const WebRequest &request)
     if (request.Body.size() > maxBodyBytes)
         return ErrorReply(413, BodyTooLargeText(maxBodyBytes));
     const QByteArray method = request.Method == "HEAD" ? QByteArrayLiteral("GET") : request.Method;
+    if (IsMovieLibraryPath(request.Path))
+        return m_library->Handle(request);
     QList<QByteArray> allowed;
     for (const Route &route : m_routes) {
         if (route.Path != request.Path)
@@ -130,22 +154,11 @@ WebReply WebApi::Handle(const WebRequest &request)
         allowed.append(route.Method);
         if (route.Method != method)
             continue;
-        if (route.RunRequest)
-            return route.RunRequest(request);
-        QJsonObject body;
-        if (route.NeedsBody) {
-            QJsonParseError error;
-            const QJsonDocument document = QJsonDocument::fromJson(request.Body, &error);
-            if (error.error != QJsonParseError::NoError)
-                return ErrorReply(400,
-                                  QStringLiteral("bad JSON: %1 at offset %2")
-                                      .arg(error.errorString())
-                                      .arg(error.offset));
-            if (!document.isObject())
-                return ErrorReply(400, QStringLiteral("the body must be a JSON object"));
-            body = document.object();
-        }
-        return route.Run(body);
+        if (!route.NeedsBody)
+            return route.Run({});
+        WebReply error;
+        const std::optional<QJsonObject> body = JsonObjectBody(request.Body, error);
+        return body ? route.Run(*body) : error;
     }
     if (!allowed.isEmpty())
         return MethodNotAllowed(request.Method, request.Path, allowed);
@@ -241,20 +254,21 @@ WebReply WebApi::InputMode(const QJsonObject &body)
 
 WebReply WebApi::LoadPlaylist(const QJsonObject &body)
 {
-    // As the remote control takes a name: a file in the program folder, ".qpp" optional. No
-    // other folder can be reached.
+    // As the remote control takes a name: a playlist of the player's folders, ".qpp" optional.
+    // No other folder can be reached.
     const QString name = body.value(QStringLiteral("name")).toString();
     if (name.trimmed().isEmpty() || HasControlCharacters(name) || name.contains(u'/'))
         return ErrorReply(400,
-                          QStringLiteral("\"name\" must name a playlist of the program "
-                                         "folder, without \"/\", \".qpp\" optional"));
-    QString path = AddBackslash(ProgramFolder()) + name;
-    if (!path.endsWith(QStringLiteral(".qpp"), Qt::CaseInsensitive))
-        path += QStringLiteral(".qpp");
-    if (!QFileInfo(path).isFile())
-        return ErrorReply(404, QStringLiteral("playlist \"%1\" not found").arg(path));
+                          QStringLiteral("\"name\" must name a playlist of the player's "
+                                         "folders, without \"/\", \".qpp\" optional"));
+    // Only ".qpp" files: the remote control's rule would also take any file of that name.
+    const QString fileName
+        = name.endsWith(QStringLiteral(".qpp"), Qt::CaseInsensitive) ? name : name + ".qpp";
+    const NamedPlaylist playlist = FindNamedPlaylist(fileName, PlayerPlaylistFolders());
+    if (!playlist.Found)
+        return ErrorReply(404, QStringLiteral("playlist \"%1\" not found").arg(playlist.Path));
     QString error;
-    if (!m_player.LoadPlaylist || !m_player.LoadPlaylist(path, &error))
+    if (!m_player.LoadPlaylist || !m_player.LoadPlaylist(playlist.Path, &error))
         return ErrorReply(400, error);
     return StateReply();
 }
@@ -313,33 +327,23 @@ WebReply WebApi::Notify(const QJsonObject &body)
     return StateReply(202);
 }
 
-WebReply WebApi::Movies() const
+QString WebApi::UploadNameError(const QString &name)
 {
-    QJsonArray movies;
-    for (const QString &file : MovieFilesIn(Config.MoviesDir)) {
-        const std::optional<QString> name = GetMovieName(AddBackslash(Config.MoviesDir) + file);
-        movies.append(QJsonObject { { QStringLiteral("file"), file },
-                                    { QStringLiteral("name"), name.value_or(file) } });
-    }
-    return { 200,
-             Json({ { QStringLiteral("movies"), movies },
-                    { QStringLiteral("maxUploadBytes"), double(m_maxUploadBytes) } }) };
+    if (name.trimmed().isEmpty() || name.size() > MaxMovieNameLength || HasControlCharacters(name))
+        return QStringLiteral("\"name\" must be 1 to %1 characters on one line")
+            .arg(MaxMovieNameLength);
+    return {};
 }
 
-WebReply WebApi::UploadMovie(const WebRequest &request)
+bool WebApi::UploadBusy() const
 {
-    const QString name = request.Query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
-    if (name.trimmed().isEmpty() || name.size() > MaxMovieNameLength || HasControlCharacters(name))
-        return ErrorReply(400,
-                          QStringLiteral("\"name\" must be 1 to %1 characters on one line")
-                              .arg(MaxMovieNameLength));
-    if (request.Body.isEmpty())
-        return ErrorReply(400, QStringLiteral("the body must be a picture or a video clip"));
-    if (m_uploads->IsBusy())
-        return ErrorReply(409, QStringLiteral("another movie is being converted"));
-    const QString movieName = name.trimmed();
+    return m_uploads->IsBusy();
+}
+
+WebReply WebApi::ConvertUpload(std::shared_ptr<QFile> upload, const QString &movieName)
+{
     WebReply reply;
-    const QFuture<UploadResult> conversion = m_uploads->Convert(request.Body, movieName);
+    const QFuture<UploadResult> conversion = m_uploads->Convert(std::move(upload), movieName);
     reply.Later = [conversion, movieName](const WebReply::Send &send) {
         // Continued on this thread, where the movie was saved.
         QFuture<UploadResult>(conversion).then([send, movieName](const UploadResult &result) {

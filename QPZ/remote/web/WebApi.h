@@ -4,6 +4,7 @@
 #include "schedule/ScheduleAccess.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -11,7 +12,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class MovieLibraryApi;
 class MovieUploadConverter;
 class NotifyPlayer;
 class PlayerState;
@@ -53,8 +56,11 @@ struct WebPlayer
     // Runs the play button after the reply has gone: starting playback returns only when it
     // ends.
     std::function<void()> StartPlayLater;
-    // Told the file name of a movie the remote wrote into the movies folder.
+    // Told the file name of a movie the remote wrote into the movies folder, an empty one when
+    // it removed a movie.
     std::function<void(const QString &fileName)> MovieSaved;
+    // Stops what plays and plays the movie file once.
+    std::function<void(const QString &path)> PlayMovieNow;
     // The schedule: its plan under /api/schedule, its state in the state's "schedule".
     ScheduleAccess Schedule;
 };
@@ -70,22 +76,32 @@ public:
 
     void SetMaxUploadBytes(qsizetype bytes) { m_maxUploadBytes = bytes; }
     // The largest body the request may have.
-    qsizetype MaxBodyBytesFor(QByteArrayView method, QStringView path) const;
+    static qsizetype MaxBodyBytesFor(QByteArrayView method, QStringView path,
+                                     qsizetype maxUploadBytes);
+    qsizetype MaxBodyBytesFor(QByteArrayView method, QStringView path) const
+    {
+        return MaxBodyBytesFor(method, path, m_maxUploadBytes);
+    }
 
     WebReply Handle(const WebRequest &request);
     QJsonObject State() const;
 
+    // Movie uploads come whole in a file (see UploadReceiver), checked before their body was
+    // read: a name that cannot be a movie's (why), one upload at a time.
+    static QString UploadNameError(const QString &name);
+    bool UploadBusy() const;
+    // The answer comes later: 201 with the file written, 422 when the file is no picture or
+    // clip.
+    WebReply ConvertUpload(std::shared_ptr<QFile> upload, const QString &movieName);
+
 private:
     using Handler = std::function<WebReply(const QJsonObject &body)>;
-    // For a body that is not JSON.
-    using RequestHandler = std::function<WebReply(const WebRequest &request)>;
     struct Route
     {
         QByteArray Method;
         QString Path;
         bool NeedsBody;
         Handler Run;
-        RequestHandler RunRequest = {}; // instead of Run
     };
 
     WebReply StateReply(int status = 200) const;
@@ -102,17 +118,18 @@ private:
     WebReply Frame() const;
     WebReply ShowFrame(const QJsonObject &body);
     WebReply Notify(const QJsonObject &body);
-    WebReply Movies() const;
-    WebReply UploadMovie(const WebRequest &request);
 
     WebPlayer m_player;
     std::vector<Route> m_routes;
     qsizetype m_maxUploadBytes = 0;
     std::unique_ptr<MovieUploadConverter> m_uploads;
+    std::unique_ptr<MovieLibraryApi> m_library;
 };
 
 // An error reply: {"error": message}.
 WebReply ErrorReply(int status, const QString &message);
+// The body as a JSON object; nothing, with the reply that says why, for anything else.
+std::optional<QJsonObject> JsonObjectBody(const QByteArray &body, WebReply &error);
 // "the body is larger than 64 KiB" (or MiB).
 QString BodyTooLargeText(qsizetype maxBytes);
 // 405 for a resource that takes only the methods allowed (HEAD is added beside GET).

@@ -5,71 +5,33 @@
 #include "display/modQuarnoleds.h"
 #include "log/DebugLog.h"
 #include "playback/PlayerState.h"
-#include "web/GuardedListener.h"
 #include "web/WebAuth.h"
+#include "web/WebHttpServer.h"
 
-#include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonDocument>
-#include <QUrlQuery>
-#include <QWebSocket>
 
 namespace {
-
-// A live view that falls this far behind loses frames rather than filling the memory.
-constexpr qint64 MaxQueuedFrameBytes = 256 * 1024;
-const QString FramesPath = QStringLiteral("/ws/frames");
-
-QByteArray MethodName(QHttpServerRequest::Method method)
-{
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Put:
-        return "PUT";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    case QHttpServerRequest::Method::Delete:
-        return "DELETE";
-    case QHttpServerRequest::Method::Head:
-        return "HEAD";
-    case QHttpServerRequest::Method::Patch:
-        return "PATCH";
-    case QHttpServerRequest::Method::Options:
-        return "OPTIONS";
-    default:
-        return "OTHER";
-    }
-}
-
-// The files of the page, built into the program.
-struct PageFile
-{
-    const char *Path;
-    const char *Resource;
-    const char *MimeType;
-};
-constexpr PageFile PageFiles[] = {
-    { "/", ":/web/index.html", "text/html; charset=utf-8" },
-    { "/app.js", ":/web/app.js", "text/javascript; charset=utf-8" },
-    { "/app.css", ":/web/app.css", "text/css; charset=utf-8" },
-};
 
 QString PasswordIfSet()
 {
     return Config.RemotePasswordRequired ? Config.RemotePassword : QString();
 }
 
+QByteArray Json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
 } // namespace
 
-WebServer::WebServer(WebPlayer player, QObject *parent) : QAbstractHttpServer(parent), m_api(player)
+WebServer::WebServer(WebPlayer player, QObject *parent) : QObject(parent), m_api(player)
 {
     // The page lives in this static library, whose resources the linker drops unless asked.
     Q_INIT_RESOURCE(web);
-    // Every change, whoever made it, is pushed as it happens.
+    m_thread.setObjectName(QStringLiteral("web remote"));
+    m_onThread.moveToThread(&m_thread);
+    // Every change, whoever made it, is handed over as it happens.
     connect(player.State, &PlayerState::Changed, this, &WebServer::PushState);
-    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &WebServer::AcceptWebSockets);
 }
 
 WebServer::~WebServer()
@@ -88,206 +50,125 @@ bool WebServer::Start(const WebSettings &settings)
                          .arg(settings.Address));
         return false;
     }
-    m_needsPassword = ReachesBeyondLoopback(settings.Address);
-    if (m_needsPassword && PasswordIfSet().isEmpty()) {
+    WebHttpServer::Access access;
+    access.NeedsPassword = ReachesBeyondLoopback(settings.Address);
+    access.Password = PasswordIfSet();
+    if (access.NeedsPassword && access.Password.isEmpty()) {
         // As the line says: the remote stays reachable from this machine.
         ReportStatus(QStringLiteral("Web-Fernsteuerung: ohne Passwort der Remote-Steuerung nur "
                                     "auf 127.0.0.1 erreichbar, nicht auf %1.")
                          .arg(settings.Address));
         address = QHostAddress::LocalHost;
-        m_needsPassword = false;
+        access.NeedsPassword = false;
     }
-    m_api.SetMaxUploadBytes(qsizetype(settings.MaxUploadMiB) * 1024 * 1024);
-    auto *listener = new GuardedListener(
-        [this](QByteArrayView method, QStringView path) {
-            return m_api.MaxBodyBytesFor(method, path);
+    access.MoviesFolder = Config.MoviesDir;
+    access.MaxUploadBytes = qsizetype(settings.MaxUploadMiB) * 1024 * 1024;
+    m_api.SetMaxUploadBytes(access.MaxUploadBytes);
+
+    const auto forward = [this](const WebRequest &request, WebReply::Send answer) {
+        QMetaObject::invokeMethod(
+            this, [this, request, answer] { Handle(request, answer); }, Qt::QueuedConnection);
+    };
+    const auto forwardUpload = [this](std::shared_ptr<QTemporaryFile> upload,
+                                      const QString &movieName, WebReply::Send answer) {
+        // Let go of on this thread, where its conversion ends.
+        upload->moveToThread(thread());
+        QMetaObject::invokeMethod(
+            this,
+            [this, upload, movieName, answer] {
+                if (m_api.UploadBusy())
+                    return answer(
+                        ErrorReply(409, QStringLiteral("another movie is being converted")));
+                m_api.ConvertUpload(upload, movieName).Later([this, answer](auto &reply) {
+                    PushState();
+                    answer(reply);
+                });
+            },
+            Qt::QueuedConnection);
+    };
+    // Made on its thread, with everything it makes inside (the WebSocket server, the sockets).
+    m_thread.start();
+    WebHttpServer *server = nullptr;
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        &m_onThread,
+        [&] {
+            server = new WebHttpServer(access, forward, forwardUpload);
+            connect(&m_thread, &QThread::finished, server, &QObject::deleteLater);
+            listening = server->Listen(address, settings.Port);
+            m_port = server->Port();
         },
-        !m_needsPassword, this);
-    if (!listener->listen(address, settings.Port)) {
-        delete listener;
+        Qt::BlockingQueuedConnection);
+    if (!listening) {
+        m_thread.quit();
+        m_thread.wait();
         ReportStatus(QStringLiteral("Web-Fernsteuerung: der Port %1 ist bereits belegt.")
                          .arg(settings.Port));
         return false;
     }
-    bind(listener);
-    m_listener = listener;
-    SetFrameListener([this](const LedFrame &frame) { SendFrame(frame); });
-    DebugLog(QStringLiteral("Web remote listening on %1:%2")
-                 .arg(address.toString())
-                 .arg(m_listener->serverPort()));
+    m_server = server;
+    m_lastState.clear();
+    PushState();
+    SetFrameListener([this](const LedFrame &frame) {
+        QMetaObject::invokeMethod(
+            m_server,
+            [server = m_server, columns = ColumnBytes(frame)] { server->SendFrame(columns); },
+            Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(
+        m_server,
+        [server = m_server, columns = ColumnBytes(LastFrame)] { server->SendFrame(columns); },
+        Qt::QueuedConnection);
+    DebugLog(QStringLiteral("Web remote listening on %1:%2").arg(address.toString()).arg(m_port));
     return true;
 }
 
 void WebServer::Stop()
 {
     SetFrameListener({});
-    for (const QPointer<QWebSocket> &client : std::as_const(m_clients)) {
-        if (client)
-            client->close(QWebSocketProtocol::CloseCodeGoingAway);
-    }
-    m_clients.clear();
-    delete m_listener;
-    m_listener = nullptr;
-}
-
-quint16 WebServer::Port() const
-{
-    return m_listener ? m_listener->serverPort() : 0;
-}
-
-bool WebServer::Authorized(const QHttpServerRequest &request) const
-{
-    if (!m_needsPassword)
-        return true;
-    return AuthorizationMatches(request.value(QByteArrayLiteral("authorization")), PasswordIfSet());
-}
-
-void WebServer::Reply(const QHttpServerRequest &request, QTcpSocket *socket, const WebReply &reply,
-                      bool challenge)
-{
-    QHttpServerResponder responder = makeResponder(request, socket);
-    Write(responder, request.method() == QHttpServerRequest::Method::Head, reply, challenge);
-}
-
-void WebServer::ReplyLater(const QHttpServerRequest &request, QTcpSocket *socket,
-                           const WebReply &pending)
-{
-    // The connection waits; the player goes on meanwhile. A client that leaves before the
-    // answer takes its socket along. The API, and with it the conversion, ends with the server.
-    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    const bool head = request.method() == QHttpServerRequest::Method::Head;
-    pending.Later(
-        [this, responder, head, socket = QPointer<QTcpSocket>(socket)](const WebReply &answer) {
-            if (socket && socket->state() == QAbstractSocket::ConnectedState)
-                Write(*responder, head, answer);
-            PushState();
-        });
-}
-
-void WebServer::Write(QHttpServerResponder &responder, bool head, const WebReply &reply,
-                      bool challenge)
-{
-    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.Status));
-    responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.MimeType);
-    responder.writeHeader(QByteArrayLiteral("Content-Length"),
-                          QByteArray::number(reply.Body.size()));
-    responder.writeHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
-    if (challenge)
-        responder.writeHeader(QByteArrayLiteral("WWW-Authenticate"),
-                              QByteArrayLiteral("Basic realm=\"QPZ\""));
-    for (const auto &[name, value] : reply.Headers)
-        responder.writeHeader(name, value);
-    // HEAD gets the header of the answer GET would get, without its body.
-    responder.writeBody(head ? QByteArray() : reply.Body);
-}
-
-bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    // A WebSocket handshake is claimed without an answer; the WebSocket server takes the
-    // connection over, and AcceptWebSockets checks its path and password (also from the URL,
-    // as a browser's WebSocket sends no header of its own).
-    if (request.value(QByteArrayLiteral("upgrade")).compare("websocket", Qt::CaseInsensitive) == 0)
-        return true;
-    if (!Authorized(request)) {
-        Reply(request, socket, ErrorReply(401, QStringLiteral("the password is missing or wrong")),
-              true);
-        return true;
-    }
-    const QString path = request.url().path();
-    const QByteArray method = MethodName(request.method());
-    if (path == FramesPath) {
-        WebReply reply = ErrorReply(426,
-                                    QStringLiteral("%1 takes WebSocket connections only "
-                                                   "(Upgrade: websocket)")
-                                        .arg(FramesPath));
-        reply.Headers.append({ QByteArrayLiteral("Upgrade"), QByteArrayLiteral("websocket") });
-        Reply(request, socket, reply);
-        return true;
-    }
-    for (const PageFile &file : PageFiles) {
-        if (path != QLatin1String(file.Path))
-            continue;
-        if (method != "GET" && method != "HEAD") {
-            Reply(request, socket, MethodNotAllowed(method, path, { "GET" }));
-            return true;
-        }
-        QFile resource(QString::fromLatin1(file.Resource));
-        resource.open(QIODevice::ReadOnly);
-        Reply(request, socket, { 200, resource.readAll(), file.MimeType });
-        return true;
-    }
-    const WebRequest apiRequest { method, path, QUrlQuery(request.url()), request.body() };
-    const WebReply reply = m_api.Handle(apiRequest);
-    if (reply.Later) {
-        ReplyLater(request, socket, reply);
-        return true;
-    }
-    Reply(request, socket, reply);
-    return true;
-}
-
-void WebServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    Reply(request, socket, ErrorReply(404, QStringLiteral("not found")));
-}
-
-void WebServer::AcceptWebSockets()
-{
-    while (hasPendingWebSocketConnections()) {
-        QWebSocket *client = nextPendingWebSocketConnection().release();
-        client->setParent(this);
-        const QString token
-            = QUrlQuery(client->requestUrl()).queryItemValue(QStringLiteral("token"));
-        const bool allowed = !m_needsPassword
-            || AuthorizationMatches(client->request().rawHeader("Authorization"), PasswordIfSet())
-            || TokenMatches(token, PasswordIfSet());
-        if (client->requestUrl().path() != FramesPath || !allowed) {
-            client->close(QWebSocketProtocol::CloseCodePolicyViolated,
-                          allowed ? QStringLiteral("not found") : QStringLiteral("unauthorized"));
-            client->deleteLater();
-            continue;
-        }
-        connect(client, &QWebSocket::disconnected, this, [this, client] {
-            m_clients.removeAll(client);
-            client->deleteLater();
-        });
-        m_clients.append(client);
-        // A new view starts with the state and the picture on the display; the state is the
-        // last one sent from now on, so a change back to what a view saw before is pushed.
-        m_lastState = StateMessage();
-        client->sendTextMessage(QString::fromUtf8(m_lastState));
-        client->sendBinaryMessage(ColumnBytes(LastFrame));
-    }
-}
-
-void WebServer::SendFrame(const LedFrame &frame)
-{
-    if (m_clients.isEmpty())
+    if (!m_server)
         return;
-    const QByteArray bytes = ColumnBytes(frame);
-    for (const QPointer<QWebSocket> &client : std::as_const(m_clients)) {
-        if (client && client->bytesToWrite() < MaxQueuedFrameBytes)
-            client->sendBinaryMessage(bytes);
-    }
+    QMetaObject::invokeMethod(m_server, &WebHttpServer::CloseLiveViews,
+                              Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+    m_server = nullptr;
+    m_port = 0;
 }
 
-QByteArray WebServer::StateMessage() const
+int WebServer::LiveViewClients() const
 {
-    QJsonObject state = m_api.State();
-    state.insert(QStringLiteral("event"), QStringLiteral("state"));
-    return QJsonDocument(state).toJson(QJsonDocument::Compact);
+    return m_server ? m_server->LiveViewClients() : 0;
+}
+
+void WebServer::Handle(const WebRequest &request, const WebReply::Send &answer)
+{
+    const WebReply reply = m_api.Handle(request);
+    if (!reply.Later) {
+        // The state it led to is handed over before the answer.
+        PushState();
+        answer(reply);
+        return;
+    }
+    reply.Later([this, answer](const WebReply &later) {
+        PushState();
+        answer(later);
+    });
 }
 
 void WebServer::PushState()
 {
-    if (m_clients.isEmpty())
+    if (!m_server)
         return;
-    const QByteArray json = StateMessage();
-    if (json == m_lastState)
+    const QJsonObject stateObject = m_api.State();
+    const QByteArray state = Json(stateObject);
+    if (state == m_lastState)
         return;
-    m_lastState = json;
-    for (const QPointer<QWebSocket> &client : std::as_const(m_clients)) {
-        if (client)
-            client->sendTextMessage(QString::fromUtf8(json));
-    }
+    m_lastState = state;
+    QJsonObject message = stateObject;
+    message.insert(QStringLiteral("event"), QStringLiteral("state"));
+    QMetaObject::invokeMethod(
+        m_server,
+        [server = m_server, state, live = Json(message)] { server->SetState(state, live); },
+        Qt::QueuedConnection);
 }

@@ -1,20 +1,18 @@
 #pragma once
 
-#include "display/LedFrame.h"
 #include "web/WebApi.h"
 #include "web/WebSettings.h"
 
-#include <QAbstractHttpServer>
-#include <QList>
-#include <QPointer>
+#include <QObject>
+#include <QThread>
 
-class GuardedListener;
-class QHttpServerResponder;
-class QWebSocket;
+class WebHttpServer;
 
 // The web remote: the page, the JSON API under /api/ and the live view over the WebSocket
-// /ws/frames (18 column bytes a frame, binary; state changes as JSON text messages).
-class WebServer : public QAbstractHttpServer
+// /ws/frames (18 column bytes a frame, binary; state changes as JSON text messages). Its
+// server runs on a thread of its own (WebHttpServer); the API's commands run here, on the
+// player's thread, and the state and frames are handed over as they change.
+class WebServer : public QObject
 {
     Q_OBJECT
 
@@ -28,32 +26,21 @@ public:
     // 127.0.0.1 instead.
     bool Start(const WebSettings &settings);
     void Stop();
-    bool IsListening() const { return m_listener != nullptr; }
-    quint16 Port() const;
-    int LiveViewClients() const { return int(m_clients.size()); }
+    bool IsListening() const { return m_server != nullptr; }
+    quint16 Port() const { return m_port; }
+    int LiveViewClients() const;
 
-    // Sends the state to the live views when it differs from the last one sent (a playlist
+    // Hands the state to the server when it differs from the last one handed over (a playlist
     // change may leave what the views show as it was).
     void PushState();
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
-
 private:
-    bool Authorized(const QHttpServerRequest &request) const;
-    void AcceptWebSockets();
-    void SendFrame(const LedFrame &frame);
-    QByteArray StateMessage() const;
-    void Reply(const QHttpServerRequest &request, QTcpSocket *socket, const WebReply &reply,
-               bool challenge = false);
-    void ReplyLater(const QHttpServerRequest &request, QTcpSocket *socket, const WebReply &pending);
-    void Write(QHttpServerResponder &responder, bool head, const WebReply &reply,
-               bool challenge = false);
+    void Handle(const WebRequest &request, const WebReply::Send &answer);
 
     WebApi m_api;
-    GuardedListener *m_listener = nullptr;
-    bool m_needsPassword = false;
-    QList<QPointer<QWebSocket>> m_clients;
+    QThread m_thread;
+    QObject m_onThread; // lives on the server's thread, for making the server there
+    WebHttpServer *m_server = nullptr;
+    quint16 m_port = 0;
     QByteArray m_lastState;
 };

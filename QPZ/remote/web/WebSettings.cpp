@@ -17,13 +17,11 @@ WebSettings WebSettings::Load()
     const SettingsStore store(AppTitle);
     WebSettings settings;
     settings.Enabled = store.GetSwitch(PlayerSettingsSection, EnabledKey, settings.Enabled);
-    bool isNumber = false;
-    const uint port = store.GetSetting(PlayerSettingsSection, PortKey).trimmed().toUInt(&isNumber);
-    if (isNumber && port >= 1 && port <= 65535)
-        settings.Port = quint16(port);
+    settings.Port = store.GetPort(PlayerSettingsSection, PortKey, settings.Port);
     const QString address = store.GetSetting(PlayerSettingsSection, AddressKey).trimmed();
     if (!address.isEmpty())
         settings.Address = address;
+    bool isNumber = false;
     const int maxUpload
         = store.GetSetting(PlayerSettingsSection, MaxUploadKey).trimmed().toInt(&isNumber);
     if (isNumber && maxUpload >= 1 && maxUpload <= MostMaxUploadMiB)

@@ -8,7 +8,7 @@
 struct WebSettings
 {
     static constexpr quint16 DefaultPort = 8930;
-    // An upload is held in memory while it is converted.
+    // An upload is kept in a temporary file in the movies folder while it is converted.
     static constexpr int DefaultMaxUploadMiB = 32;
     static constexpr int MostMaxUploadMiB = 512;
 

@@ -44,12 +44,13 @@ void WriteShow(const RunningPlayer &player)
               "Filename=lit.qlm\n");
 }
 
-QVariant Property(const QDBusConnection &client, const QString &name)
+QVariant Property(const QDBusConnection &client, const QString &name,
+                  const QString &interface = PlayerInterface)
 {
     QDBusMessage get = QDBusMessage::createMethodCall(
         BusName, ObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("Get"));
-    get << PlayerInterface << name;
+    get << interface << name;
     const QDBusMessage reply = client.call(get);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
@@ -102,6 +103,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Property(client, "PlaybackStatus").toString(), "Playing",
                                   StartTimeoutMs);
         QTRY_COMPARE(TrackId(client), "/org/qpz/entry/1");
+        // The media controls find the player's icon and name through its desktop entry, which
+        // matches the window by the same name.
+        const QString entry
+            = Property(client, "DesktopEntry", QStringLiteral("org.mpris.MediaPlayer2")).toString();
+        QFile desktopFile(QStringLiteral(QPZ_TEST_DATA "/../../packaging/") + entry
+                          + QStringLiteral(".desktop"));
+        QVERIFY2(desktopFile.open(QIODevice::ReadOnly), qPrintable(desktopFile.fileName()));
+        QVERIFY(desktopFile.readAll().split('\n').contains("StartupWMClass=" + entry.toUtf8()));
         QCOMPARE(Metadata(client).value("xesam:title").toString(), "Eins");
 
         QVERIFY(Call(client, "Next"));

@@ -99,7 +99,7 @@ private slots:
                                                   "'CanGoNext': <false>",
                                                   "'CanGoPrevious': <false>",
                                                   "'CanPlay': <true>",
-                                                  "'CanPause': <true>",
+                                                  "'CanPause': <false>",
                                                   "'CanSeek': <false>",
                                                   "'CanControl': <true>",
                                                   "'Rate': <1.0>",
@@ -117,7 +117,7 @@ private slots:
         QTest::newRow("windowed player")
             << false << true << QStringLiteral("org.mpris.MediaPlayer2")
             << QStringList { "'Identity': <'QuarnoPlayer ZORVIK'>",
-                             "'DesktopEntry': <'qpz'>",
+                             "'DesktopEntry': <'de.quarnoleds.qpz'>",
                              "'CanRaise': <true>",
                              "'CanQuit': <false>",
                              "'HasTrackList': <false>",
@@ -159,7 +159,8 @@ private slots:
         const QString player = PlayerInterface + u'.';
         QTest::newRow("play when stopped") << false << player + "Play" << 1 << 0 << 0;
         QTest::newRow("play when playing") << true << player + "Play" << 0 << 0 << 0;
-        QTest::newRow("pause when playing") << true << player + "Pause" << 1 << 0 << 0;
+        // The player cannot pause: a stopped show would start again at its first entry.
+        QTest::newRow("pause when playing") << true << player + "Pause" << 0 << 0 << 0;
         QTest::newRow("pause when stopped") << false << player + "Pause" << 0 << 0 << 0;
         QTest::newRow("stop when playing") << true << player + "Stop" << 1 << 0 << 0;
         QTest::newRow("stop when stopped") << false << player + "Stop" << 0 << 0 << 0;

@@ -170,3 +170,15 @@ bool PublishMqtt(quint16 port, const QString &topic, const QByteArray &payload, 
     publisher.closeWriteChannel();
     return publisher.waitForFinished(WaitMs) && publisher.exitCode() == 0;
 }
+
+bool PublishMqttBurst(quint16 port, const QString &topic, const QByteArray &payload, int count)
+{
+    // One message per line of its input.
+    QProcess publisher;
+    publisher.start("mosquitto_pub",
+                    { "-h", "127.0.0.1", "-p", QString::number(port), "-t", topic, "-l" });
+    for (int sent = 0; sent < count; ++sent)
+        publisher.write(payload + '\n');
+    publisher.closeWriteChannel();
+    return publisher.waitForFinished(WaitMs) && publisher.exitCode() == 0;
+}

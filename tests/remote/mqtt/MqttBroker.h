@@ -69,3 +69,5 @@ private:
 // Publishes one message as an outside client (mosquitto_pub); true once the broker has it.
 bool PublishMqtt(quint16 port, const QString &topic, const QByteArray &payload,
                  bool retain = false);
+// Publishes payload count times on one connection, as fast as the client can.
+bool PublishMqttBurst(quint16 port, const QString &topic, const QByteArray &payload, int count);

@@ -1,5 +1,5 @@
-// The display's picture for the home automation: drawn as dots, and sent at most twice a
-// second with the latest frame.
+// The display's picture for the home automation: drawn as dots, and sent at most once an
+// interval with the latest frame.
 #include "mqtt/LedPicture.h"
 
 #include <QImage>
@@ -36,11 +36,13 @@ private slots:
         QCOMPARE(between, QColor(Qt::black));
     }
 
-    // A burst of frames: the first goes out at once, the last once the half second is over,
-    // the ones between never; the same picture again is not sent.
-    void SendsAtMostTwiceASecond()
+    // A burst of frames: the first goes out at once, the last once the interval is over, the
+    // ones between never; the same picture again is not sent. Interval 0 sends nothing.
+    void SendsAtMostOnceAnInterval()
     {
+        constexpr int intervalMs = 300;
         LedPictureFeed feed;
+        feed.SetInterval(intervalMs);
         QSignalSpy pictures(&feed, &LedPictureFeed::Picture);
         QElapsedTimer sinceFirst;
         sinceFirst.start();
@@ -49,10 +51,15 @@ private slots:
         QCOMPARE(pictures.count(), 1);
         QCOMPARE(pictures[0][0].toByteArray(), LedPicturePng(FrameWithLit(1, 1)));
         QTRY_COMPARE(pictures.count(), 2);
-        QVERIFY(sinceFirst.elapsed() >= LedPictureFeed::MinIntervalMs - 1);
+        QVERIFY(sinceFirst.elapsed() >= intervalMs - 1);
         QCOMPARE(pictures[1][0].toByteArray(), LedPicturePng(FrameWithLit(5, 1)));
-        QTest::qWait(LedPictureFeed::MinIntervalMs + 100);
+        QTest::qWait(intervalMs + 100);
         feed.Offer(FrameWithLit(5, 1));
+        QCOMPARE(pictures.count(), 2);
+
+        feed.SetInterval(0);
+        feed.Offer(FrameWithLit(7, 1));
+        QTest::qWait(intervalMs + 100);
         QCOMPARE(pictures.count(), 2);
     }
 };

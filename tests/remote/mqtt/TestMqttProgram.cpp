@@ -49,7 +49,9 @@ private:
         return { { "QPZ/MQTT/Enabled", "1" },
                  { "QPZ/MQTT/Host", "127.0.0.1" },
                  { "QPZ/MQTT/Port", QString::number(m_broker.Port()) },
-                 { "QPZ/MQTT/Topic", Base } };
+                 { "QPZ/MQTT/Topic", Base },
+                 // A scrolling notice must show in a picture before it has gone by.
+                 { "QPZ/MQTT/PictureInterval", "1" } };
     }
 
     QByteArray Last(const QString &topic)

@@ -1,95 +1,13 @@
 // The web remote's page: the live display and the state come over one WebSocket; buttons and
 // switches call the JSON API.
-"use strict";
+import { buildLeds, drawColumns } from "./leds.js";
+import { $, api, onState, say, sayError, token } from "./server.js";
 
-const COLUMNS = 18;
-const ROWS = 8;
-const token = new URLSearchParams(location.search).get("token");
-const cells = [];
+const cells = buildLeds($("display"));
 let state = null;
 // While the live view is connected its pushed state is the newest; a command's reply may be
 // older than a push that overtook it, and the server does not push the same state twice.
 let live = false;
-
-function $(id) { return document.getElementById(id); }
-
-function buildDisplay() {
-  const display = $("display");
-  for (let row = 1; row <= ROWS; row++) {
-    for (let column = 1; column <= COLUMNS; column++) {
-      const cell = document.createElement("div");
-      cell.className = "led";
-      cell.dataset.column = column;
-      cell.dataset.row = row;
-      display.appendChild(cell);
-      cells.push(cell);
-    }
-  }
-}
-
-// 18 bytes, one per column; row 1 is bit 7, row 8 bit 0.
-function showFrame(bytes) {
-  if (bytes.length !== COLUMNS) return;
-  for (let row = 1; row <= ROWS; row++) {
-    const bit = 1 << (8 - row);
-    for (let column = 1; column <= COLUMNS; column++) {
-      cells[(row - 1) * COLUMNS + column - 1].classList.toggle("on", (bytes[column - 1] & bit) !== 0);
-    }
-  }
-}
-
-// The server's error texts in German: the exact text, or a pattern for a text with a number
-// in it. Any other text is shown as the server wrote it.
-const SERVER_ERRORS = [
-  ["already playing", "Die Wiedergabe läuft bereits."],
-  ["not playing", "Es läuft gerade keine Wiedergabe."],
-  ["the display shows the UDP input", "Die Anzeige zeigt gerade die UDP-Eingabe, dort erscheint keine Nachricht."],
-  ["too many notifications are waiting", "Es warten schon zu viele Nachrichten."],
-  [/^"text" must be 1 to (\d+) characters on one line$/,
-   "Die Nachricht muss 1 bis $1 Zeichen lang sein und auf eine Zeile passen."],
-  ["the password is missing or wrong", "Das Passwort fehlt oder ist falsch."],
-  [/^the body is larger than (\d+ [KM]iB)$/, "Die Datei ist größer als $1."],
-  ["another movie is being converted", "Es wird gerade schon ein Film umgewandelt."],
-];
-
-function inGerman(serverText) {
-  for (const [english, german] of SERVER_ERRORS) {
-    if (typeof english === "string" ? serverText === english : english.test(serverText))
-      return serverText.replace(english, german);
-  }
-  return serverText;
-}
-
-let messageTimer = 0;
-
-// Shows a message over the page for a while; empty text hides it.
-function say(text) {
-  $("message").textContent = text || "";
-  clearTimeout(messageTimer);
-  if (text) messageTimer = setTimeout(() => say(""), 10000);
-}
-
-async function api(method, path, body) {
-  const headers = {};
-  if (token) headers.Authorization = "Bearer " + token;
-  if (body !== undefined) headers["Content-Type"] = "application/json";
-  try {
-    const response = await fetch("api/" + path, {
-      method, headers, body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const reply = await response.json().catch(() => ({}));
-    if (!response.ok) {
-      say(reply.error ? inGerman(reply.error) : "Der Player antwortet mit dem Fehler " + response.status + ".");
-      return null;
-    }
-    say("");
-    if (reply.playlist && !live) showState(reply);
-    return reply;
-  } catch (error) {
-    say("Keine Verbindung zum Player.");
-    return null;
-  }
-}
 
 // Sends a picture or clip to become a movie; the server answers once it is converted.
 async function upload(file, name) {
@@ -111,10 +29,11 @@ async function upload(file, name) {
     const reply = await response.json().catch(() => ({}));
     if (!response.ok) {
       $("upload-status").textContent = "";
-      say(reply.error ? inGerman(reply.error) : "Der Player antwortet mit dem Fehler " + response.status + ".");
+      sayError(response.status, reply);
       return false;
     }
     $("upload-status").textContent = "Gespeichert als " + reply.file;
+    document.dispatchEvent(new CustomEvent("movies-changed"));
     return true;
   } catch (error) {
     $("upload-status").textContent = "";
@@ -167,7 +86,7 @@ function connect(delay) {
       const event = JSON.parse(message.data);
       if (event.event === "state") showState(event);
     } else {
-      showFrame(new Uint8Array(message.data));
+      drawColumns(cells, new Uint8Array(message.data));
     }
   };
   socket.onclose = () => {
@@ -214,7 +133,7 @@ function wire() {
   });
 }
 
-buildDisplay();
+onState((reply) => { if (!live) showState(reply); });
 wire();
 api("GET", "state");
 connect(500);
