@@ -34,10 +34,10 @@ struct ScheduleSituation
 // that happens twice when the clocks go back is its first happening.
 QDateTime WallClockInstant(const QDate &date, const QTime &time, const QTimeZone &zone);
 
-// Works out the situation at moment (any time spec) in zone. A rule runs from its start on
-// each of its days to its end (the next day's when the end is not after the start); a date
-// inside special days uses their rules only, and a rule from the day before reaches into it
-// only when that day belongs to the same special days. Where rules overlap, the one that
-// started last wins (on equal starts, the first listed).
+// Works out the situation at moment (given in any zone or offset) in zone. A rule runs from its
+// start on each of its days to its end (the next day's when the end is not after the start); a date
+// inside special days uses their rules only, and a rule from the day before reaches into it only
+// when that day belongs to the same special days. Where rules overlap, the one that started last
+// wins (on equal starts, the first listed).
 ScheduleSituation EvaluateSchedule(const SchedulePlan &plan, const QDateTime &moment,
                                    const QTimeZone &zone);
